@@ -1,0 +1,111 @@
+#pragma once
+// A drawing canvas with GDI's rules over a TBitmap's QImage. Every drawing call is
+// one QPainter pass (antialiasing off) or one pass of our own pixel code, and adds
+// the rectangle it touched to the canvas's damage.
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "graphics/Types.h"
+
+class QImage;
+class QPainter;
+class TBitmap;
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+struct TFont {
+    QString Name = QStringLiteral("Arial");
+    int Height = 12;  // character height in pixels
+    TColor Color = clBlack;
+    TFontStyles Style = 0;
+
+    // Size in points at 96 dpi, as font dialogs and the text tool speak of it.
+    int Size() const;
+    void SetSize(int points);
+    QFont ToQFont() const;
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& owner);
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    // Lines: the end pixel is not drawn at width 1; wide pens have round ends and joins.
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    TPoint GetPenPos() const { return penPos_; }
+    void Polyline(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& points);     // outline with the pen, inside with the brush
+    void PolyBezier(const std::vector<TPoint>& points);  // 3n+1 points
+
+    // Bounding boxes in either corner order; right and bottom edges excluded.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    // Counter-clockwise on the screen from the radial through (x3,y3) to the radial through (x4,y4).
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void FillRect(const TRect& r);   // brush only
+    void FrameRect(const TRect& r);  // one-pixel frame in the brush colour
+
+    // fsBorder: fill outward from (x,y) up to pixels of colour c; fsSurface: fill the
+    // connected area of colour c. Uses an explicit stack, never the thread's.
+    void FloodFill(int x, int y, TColor c, TFillStyle style);
+
+    // Copies src's rectangle into dest, stretching by nearest neighbour; an inverted
+    // rectangle (Right < Left or Bottom < Top) mirrors.
+    void CopyRect(const TRect& dest, const TCanvas& src, const TRect& source);
+    void Draw(int x, int y, const TBitmap& graphic);
+    // Honours graphic.Transparent: pixels equal to its transparent colour are skipped.
+    void StretchDraw(const TRect& dest, const TBitmap& graphic);
+
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+    // Outside the bitmap reads give white and writes are ignored.
+    TColor Pixels(int x, int y) const;
+    void SetPixel(int x, int y, TColor c);
+
+    // Damage: the union of what drawing calls touched since the last reset. OnDamage,
+    // when set, is told every rectangle as it is drawn (a view repaints just that).
+    QRect Damage() const { return damage_; }
+    void ResetDamage() { damage_ = QRect(); }
+    void AddDamage(const QRect& r);
+    std::function<void(const QRect&)> OnDamage;
+
+    TBitmap& Owner() const { return owner_; }
+
+private:
+    TBitmap& owner_;
+    TPoint penPos_;
+    QRect damage_;
+};
+
+// GDI's PlgBlt: maps the source rectangle (xSrc, ySrc, width, height) onto the
+// parallelogram whose first three corners are dest[0] (image of the top-left),
+// dest[1] (top-right) and dest[2] (bottom-left), nearest neighbour.
+void PlgBlt(TCanvas& dest, const TPoint destPoints[3], const TCanvas& src, int xSrc, int ySrc, int width,
+            int height);

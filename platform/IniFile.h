@@ -1,0 +1,25 @@
+#pragma once
+// INI files. They live beside the program file; where that folder is not writable,
+// in the user's configuration folder. A missing, unreadable or garbled file reads
+// as defaults; a write that cannot be made is dropped silently.
+
+#include <QString>
+
+class TIniFile {
+public:
+    // fileName is a bare name such as "option.ini"; IniFolder() decides where it lives.
+    explicit TIniFile(const QString& fileName);
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // False when the file could not be written.
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    QString FileName() const { return path_; }
+
+private:
+    QString path_;
+};
+
+QString IniFolder();
+// Test seam: put INI files in this folder (empty restores the default).
+void SetIniFolder(const QString& folder);
