@@ -15,8 +15,10 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    // A bitmap may be given one dimension before the other (Width := w; Height := h),
+    // so a size with a zero side is remembered while there are no pixels.
+    int Width() const { return image_.isNull() ? width_ : image_.width(); }
+    int Height() const { return image_.isNull() ? height_ : image_.height(); }
     bool Empty() const { return image_.isNull(); }
     // Resizing keeps the overlapping pixels and fills new area white.
     void SetSize(int width, int height);
@@ -26,8 +28,10 @@ public:
     TCanvas& Canvas() { return canvas_; }
     const TCanvas& Canvas() const { return canvas_; }
 
+    // Copies pixels, PixelFormat, Transparent and the transparent colour setting.
     void Assign(const TBitmap& source);
-    void Assign(const QImage& source);  // converted to RGB32
+    // Converted to RGB32; an image with an alpha channel is laid over white first.
+    void Assign(const QImage& source);
     // Releases the pixels; the bitmap becomes empty.
     void FreeImage();
 
@@ -41,7 +45,13 @@ public:
     const QImage& Image() const { return image_; }
 
 private:
+    // Replaces the pixels with a copy of source (RGB32), reusing our buffer when it fits.
+    void CopyPixels(const QImage& source);
+    void ReportFullDamage(int oldWidth, int oldHeight);
+
     QImage image_;
+    int width_ = 0;
+    int height_ = 0;
     TCanvas canvas_;
     bool transparentColorSet_ = false;
     TColor transparentColor_ = clWhite;

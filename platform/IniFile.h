@@ -8,6 +8,8 @@
 class TIniFile {
 public:
     // fileName is a bare name such as "option.ini"; IniFolder() decides where it lives.
+    // Section and key names match without regard to case. ReadInteger takes decimal, or
+    // hexadecimal after "$" or "0x"; anything else gives the default.
     explicit TIniFile(const QString& fileName);
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -20,6 +22,10 @@ private:
     QString path_;
 };
 
+// Where INI files live: ChooseIniFolder of the program's folder, decided once per run.
 QString IniFolder();
+// programFolder when files can be created in it, else the user's configuration folder
+// (QStandardPaths::AppConfigLocation, created here).
+QString ChooseIniFolder(const QString& programFolder);
 // Test seam: put INI files in this folder (empty restores the default).
 void SetIniFolder(const QString& folder);

@@ -1,0 +1,76 @@
+#pragma once
+// Shared by the benchmark programs: a QApplication on the offscreen platform, the
+// screen sizes we care about, the baseline (one plain copy of a screen-sized
+// bitmap) and a reporter that prints every result as a ratio to the baseline of
+// the same size measured in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace bench {
+
+struct ScreenSize {
+    int w, h;
+};
+inline constexpr ScreenSize kSizes[] = {{1920, 1080}, {3840, 2160}};
+
+inline std::string SizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// The baseline: memcpy of one screen-sized RGB32 bitmap into another.
+inline void PlainCopy(benchmark::State& state, int w, int h) {
+    QImage a(w, h, QImage::Format_RGB32), b(w, h, QImage::Format_RGB32);
+    a.fill(0x123456);
+    b.fill(0);
+    for (auto _ : state) {
+        std::memcpy(b.bits(), a.constBits(), a.sizeInBytes());
+        benchmark::DoNotOptimize(b.bits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Names are "<what>/<size>"; the baseline's <what> is given.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::string baseline) : baseline_(std::move(baseline)) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        printf("\nRatios to %s of the same size (same run):\n", baseline_.c_str());
+        for (const auto& [name, t] : times_) {
+            const auto slash = name.find('/');
+            const std::string what = name.substr(0, slash);
+            const std::string size = slash == std::string::npos ? "" : name.substr(slash + 1);
+            if (what == baseline_) continue;
+            const auto base = times_.find(baseline_ + "/" + size);
+            if (base == times_.end() || base->second <= 0) continue;
+            printf("  %-40s %8.2f\n", name.c_str(), t / base->second);
+        }
+    }
+
+private:
+    std::string baseline_;
+    std::map<std::string, double> times_;
+};
+
+inline int RunAll(int argc, char** argv, const std::string& baseline) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(baseline);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,338 @@
+#include "graphics/Raster.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace graphics_detail {
+
+Coverage::Coverage(const QRect& box) : box_(box) {
+    if (box_.isEmpty()) return;
+    mask_ = QImage(box_.size(), QImage::Format_Grayscale8);
+    mask_.fill(0);
+}
+
+void Coverage::FillPath(const QPainterPath& path, std::uint8_t value) {
+    if (box_.isEmpty() || path.isEmpty()) return;
+    QPainter painter(&mask_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(value, value, value));
+    // Qt samples pixel centres on a 1/64 grid and leaves out a centre lying exactly on
+    // a left or top edge. Our pixel (i, j) is the point (i, j): moving by just under
+    // half a pixel puts such ties on the inside of left and top edges and the outside
+    // of right and bottom ones, GDI's way.
+    constexpr double kCentre = 0.5 - 1.0 / 32;
+    painter.translate(kCentre - box_.left(), kCentre - box_.top());
+    painter.drawPath(path);
+}
+
+namespace {
+
+template <typename MixFn>
+QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, QRgb pen, QRgb brush,
+                TBrushStyle brushStyle) {
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    const int width = box.width();
+    const bool brushOn = brushStyle != bsClear;
+    for (int row = 0; row < box.height(); ++row) {
+        const uchar* m = mask.constScanLine(row);
+        const int y = box.top() + row;
+        QRgb* d = nullptr;
+        int x = 0;
+        while (x < width) {
+            // Outlines leave most of the mask empty; skip it eight bytes at a time.
+            if (x + 8 <= width) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, m + x, 8);
+                if (chunk == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const uchar v = m[x];
+            if (v != Coverage::kNone && v != Coverage::kGap) {
+                const int ix = box.left() + x;
+                const bool isPen = v == Coverage::kPen;
+                if (isPen || (brushOn && HatchBit(brushStyle, ix, y))) {
+                    if (!d) d = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    d[ix] = mix(isPen ? pen : brush, d[ix]) | 0xFF000000u;
+                    minX = std::min(minX, ix);
+                    maxX = std::max(maxX, ix);
+                    minY = std::min(minY, y);
+                    maxY = y;
+                }
+            }
+            ++x;
+        }
+    }
+    if (maxX < minX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+}  // namespace
+
+QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle) const {
+    if (box_.isEmpty() || mode == pmNop) return {};
+    const QRgb p = ToQRgb(pen);
+    const QRgb b = ToQRgb(brush);
+    // One loop per mode, so the mix is inlined rather than switched per pixel.
+    auto run = [&](auto mix) { return ApplyMask(mask_, box_, image, mix, p, b, brushStyle); };
+    switch (mode) {
+        case pmBlack: return run([](QRgb, QRgb) -> QRgb { return 0; });
+        case pmWhite: return run([](QRgb, QRgb) -> QRgb { return ~0u; });
+        case pmNot: return run([](QRgb, QRgb d) -> QRgb { return ~d; });
+        case pmCopy: return run([](QRgb s, QRgb) -> QRgb { return s; });
+        case pmNotCopy: return run([](QRgb s, QRgb) -> QRgb { return ~s; });
+        case pmMergePenNot: return run([](QRgb s, QRgb d) -> QRgb { return s | ~d; });
+        case pmMaskPenNot: return run([](QRgb s, QRgb d) -> QRgb { return s & ~d; });
+        case pmMergeNotPen: return run([](QRgb s, QRgb d) -> QRgb { return ~s | d; });
+        case pmMaskNotPen: return run([](QRgb s, QRgb d) -> QRgb { return ~s & d; });
+        case pmMerge: return run([](QRgb s, QRgb d) -> QRgb { return s | d; });
+        case pmNotMerge: return run([](QRgb s, QRgb d) -> QRgb { return ~(s | d); });
+        case pmMask: return run([](QRgb s, QRgb d) -> QRgb { return s & d; });
+        case pmNotMask: return run([](QRgb s, QRgb d) -> QRgb { return ~(s & d); });
+        case pmXor: return run([](QRgb s, QRgb d) -> QRgb { return s ^ d; });
+        case pmNotXor: return run([](QRgb s, QRgb d) -> QRgb { return ~(s ^ d); });
+        default: return {};
+    }
+}
+
+const std::vector<int>& DashPattern(TPenStyle style) {
+    static const std::vector<int> solid;
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+        case psDash: return dash;
+        case psDot: return dot;
+        case psDashDot: return dashDot;
+        case psDashDotDot: return dashDotDot;
+        default: return solid;
+    }
+}
+
+namespace {
+
+struct OutlinePixel {
+    int x;
+    int y;
+    long long step;  // position along the whole outline before corner pruning
+    bool soft;
+    const Vertex* curve;  // the vertex the pixel's segment starts at (for its centre)
+};
+
+// Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that fall inside
+// `area`. The minor coordinate is a + round(delta * k / n), halves rounded up; the
+// pixel range is narrowed first, so a segment reaching far outside costs nothing.
+void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,
+                 std::vector<OutlinePixel>& out) {
+    const long long dx = (long long)b.x - a.x;
+    const long long dy = (long long)b.y - a.y;
+    const long long n = std::max(std::llabs(dx), std::llabs(dy));
+    if (n == 0) return;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long dMajor = xMajor ? dx : dy;
+    const long long dMinor = xMajor ? dy : dx;
+    const long long aMajor = xMajor ? a.x : a.y;
+    const long long aMinor = xMajor ? a.y : a.x;
+    const long long loMajor = xMajor ? area.left() : area.top();
+    const long long hiMajor = xMajor ? area.right() : area.bottom();
+    const long long loMinor = xMajor ? area.top() : area.left();
+    const long long hiMinor = xMajor ? area.bottom() : area.right();
+    const int sMajor = dMajor > 0 ? 1 : -1;
+
+    long long k0 = sMajor > 0 ? loMajor - aMajor : aMajor - hiMajor;
+    long long k1 = sMajor > 0 ? hiMajor - aMajor : aMajor - loMajor;
+    k0 = std::max(k0, 0LL);
+    k1 = std::min(k1, n - 1);
+    if (dMinor == 0) {
+        if (aMinor < loMinor || aMinor > hiMinor) return;
+    } else {
+        long double ka = (long double)(loMinor - 1 - aMinor) * n / dMinor;
+        long double kb = (long double)(hiMinor + 1 - aMinor) * n / dMinor;
+        if (ka > kb) std::swap(ka, kb);
+        if (kb < (long double)k0 || ka > (long double)k1) return;
+        k0 = std::max(k0, (long long)std::floor(ka) - 1);
+        k1 = std::min(k1, (long long)std::ceil(kb) + 1);
+    }
+    if (k0 > k1) return;
+
+    const long long twoN = 2 * n;
+    const __int128 num = (__int128)2 * dMinor * k0 + n;
+    __int128 q128 = num / twoN;
+    if (num % twoN != 0 && num < 0) --q128;
+    long long q = (long long)q128;
+    long long r = (long long)(num - q128 * twoN);
+    const bool bothSoft = !a.hard && !b.hard;
+    for (long long k = k0; k <= k1; ++k) {
+        const long long major = aMajor + sMajor * k;
+        const long long minor = aMinor + q;
+        const int x = int(xMajor ? major : minor);
+        const int y = int(xMajor ? minor : major);
+        if (area.contains(x, y)) out.push_back({x, y, base + k, k == 0 ? !a.hard : bothSoft, &a});
+        r += 2 * dMinor;
+        if (r >= twoN) {
+            r -= twoN;
+            ++q;
+        } else if (r < 0) {
+            r += twoN;
+            --q;
+        }
+    }
+}
+
+bool FourAdjacent(const OutlinePixel& a, const OutlinePixel& b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
+}
+
+// cur is the middle of an L: a step along one axis, then along the other.
+bool IsCorner(const OutlinePixel& prev, const OutlinePixel& cur, const OutlinePixel& next) {
+    return next.step == cur.step + 1 && FourAdjacent(prev, cur) && FourAdjacent(cur, next) &&
+           std::abs(prev.x - next.x) == 1 && std::abs(prev.y - next.y) == 1;
+}
+
+double CentreDistance2(const Vertex& centre, double x, double y) {
+    return (x - centre.cx) * (x - centre.cx) + (y - centre.cy) * (y - centre.cy);
+}
+
+}  // namespace
+
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style) {
+    if (coverage.Empty() || vertices.size() < 2) return;
+    // One pixel of margin keeps the neighbours that corner pruning looks at.
+    const QRect area = coverage.Box().adjusted(-1, -1, 1, 1);
+    std::vector<OutlinePixel> pixels;
+    long long base = 0;
+    for (size_t i = 0; i + 1 < vertices.size(); ++i) {
+        EmitSegment(vertices[i], vertices[i + 1], area, base, pixels);
+        base += std::max(std::llabs((long long)vertices[i + 1].x - vertices[i].x),
+                         std::llabs((long long)vertices[i + 1].y - vertices[i].y));
+    }
+
+    const std::vector<int>& pattern = DashPattern(style);
+    int period = 0;
+    for (int run : pattern) period += run;
+    const auto isOn = [&](long long position) {
+        if (period == 0) return true;
+        long long p = position % period;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            if (p < pattern[i]) return i % 2 == 0;
+            p -= pattern[i];
+        }
+        return true;
+    };
+
+    // Flattened curves can step in an L (right then down); the middle pixel of such a
+    // corner is dropped so curves stay one pixel thin. Two corners in a row (a Z step)
+    // lose the one outside the curve, whichever way the outline runs, so mirrored parts
+    // of a figure come out mirrored. The pattern counts kept pixels.
+    long long pruned = 0;
+    const OutlinePixel* last = nullptr;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const OutlinePixel& cur = pixels[i];
+        if (cur.soft && last && i + 1 < pixels.size() && IsCorner(*last, cur, pixels[i + 1])) {
+            const OutlinePixel& next = pixels[i + 1];
+            bool drop = true;
+            bool outer = false;
+            if (cur.curve->hasCentre) {
+                const double here = CentreDistance2(*cur.curve, cur.x, cur.y);
+                const double other = CentreDistance2(*cur.curve, last->x + next.x - cur.x, last->y + next.y - cur.y);
+                outer = here >= other;
+                // Keep an inner corner when the next pixel is an outer one that goes instead.
+                if (!outer && i + 2 < pixels.size() && next.soft && IsCorner(cur, next, pixels[i + 2])) drop = false;
+            }
+            if (drop) {
+                // A dropped corner outside the curve is outside the figure: no brush there.
+                if (outer && coverage.Get(cur.x, cur.y) != Coverage::kPen) coverage.Set(cur.x, cur.y, Coverage::kGap);
+                ++pruned;
+                continue;
+            }
+        }
+        last = &cur;
+        coverage.Set(cur.x, cur.y, isOn(cur.step - pruned) ? Coverage::kPen : Coverage::kGap);
+    }
+}
+
+QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const TRect& srcRect,
+                  bool transparent, TColor transparentColour) {
+    const long long dw = (long long)destRect.Right - destRect.Left;
+    const long long dh = (long long)destRect.Bottom - destRect.Top;
+    const long long sw = (long long)srcRect.Right - srcRect.Left;
+    const long long sh = (long long)srcRect.Bottom - srcRect.Top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || dest.isNull() || src.isNull()) return {};
+    const int x0 = std::max(0LL, std::min<long long>(destRect.Left, destRect.Right));
+    const int x1 = (int)std::min<long long>(dest.width(), std::max<long long>(destRect.Left, destRect.Right));
+    const int y0 = std::max(0LL, std::min<long long>(destRect.Top, destRect.Bottom));
+    const int y1 = (int)std::min<long long>(dest.height(), std::max<long long>(destRect.Top, destRect.Bottom));
+    if (x0 >= x1 || y0 >= y1) return {};
+
+    // Destination pixel centre (x + 1/2) maps to source start + (x + 1/2 - destStart) * s/d;
+    // with negative sizes the same rule mirrors.
+    const auto mapAxis = [](int from, int to, long long dStart, long long d, long long sStart, long long s,
+                            int limit) {
+        std::vector<int> map(size_t(to - from));
+        for (int i = from; i < to; ++i) {
+            long long num = (2 * ((long long)i - dStart) + 1) * s;
+            long long den = 2 * d;
+            if (den < 0) {
+                num = -num;
+                den = -den;
+            }
+            const long long v = sStart + FloorDiv(num, den);
+            map[size_t(i - from)] = (v >= 0 && v < limit) ? int(v) : -1;
+        }
+        return map;
+    };
+    const std::vector<int> cols = mapAxis(x0, x1, destRect.Left, dw, srcRect.Left, sw, src.width());
+    const std::vector<int> rows = mapAxis(y0, y1, destRect.Top, dh, srcRect.Top, sh, src.height());
+
+    // Reading and writing one image: take the referenced source area aside first.
+    const QImage* from = &src;
+    QImage aside;
+    int ox = 0, oy = 0;
+    if (&dest == &src || src.depth() != 32) {
+        int minX = INT_MAX, maxX = -1, minY = INT_MAX, maxY = -1;
+        for (int c : cols)
+            if (c >= 0) minX = std::min(minX, c), maxX = std::max(maxX, c);
+        for (int r : rows)
+            if (r >= 0) minY = std::min(minY, r), maxY = std::max(maxY, r);
+        if (maxX < 0 || maxY < 0) return {};
+        aside = src.copy(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
+        if (aside.format() != QImage::Format_RGB32) aside = aside.convertToFormat(QImage::Format_RGB32);
+        from = &aside;
+        ox = minX;
+        oy = minY;
+    }
+    const QRgb key = ToQRgb(transparentColour) & 0xFFFFFF;
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (int y = y0; y < y1; ++y) {
+        const int sy = rows[size_t(y - y0)];
+        if (sy < 0) continue;
+        const QRgb* s = reinterpret_cast<const QRgb*>(from->constScanLine(sy - oy));
+        QRgb* d = reinterpret_cast<QRgb*>(dest.scanLine(y));
+        bool any = false;
+        for (int x = x0; x < x1; ++x) {
+            const int sx = cols[size_t(x - x0)];
+            if (sx < 0) continue;
+            const QRgb v = s[sx - ox];
+            if (transparent && (v & 0xFFFFFF) == key) continue;
+            d[x] = v | 0xFF000000u;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            any = true;
+        }
+        if (any) {
+            minY = std::min(minY, y);
+            maxY = y;
+        }
+    }
+    if (maxX < minX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+}  // namespace graphics_detail

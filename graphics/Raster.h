@@ -1,0 +1,104 @@
+#pragma once
+// Pixel-level pieces shared by the canvas code (internal to graphics/).
+//
+// A primitive is rasterised first into a coverage mask the size of the area it can
+// touch: brush pixels, pen pixels and the gaps of a patterned outline. Only then is
+// the mask applied to the bitmap, each pixel once, with the pen mode's bitwise rule.
+// That keeps pen and brush from both hitting a pixel (which would spoil XOR modes),
+// leaves the gaps of hatch brushes truly transparent in every mode, and never
+// disturbs the alpha byte of RGB32 pixels.
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/Types.h"
+
+namespace graphics_detail {
+
+// 8x8 hatch patterns, anchored at the bitmap's origin.
+inline bool HatchBit(TBrushStyle style, int x, int y) {
+    const int u = x & 7;
+    const int v = y & 7;
+    switch (style) {
+        case bsSolid: return true;
+        case bsHorizontal: return v == 3;
+        case bsVertical: return u == 3;
+        case bsCross: return u == 3 || v == 3;
+        case bsFDiagonal: return u == v;
+        case bsBDiagonal: return u + v == 7;
+        case bsDiagCross: return u == v || u + v == 7;
+        default: return false;
+    }
+}
+
+// Floor of a / b for b > 0.
+inline long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+// Coverage of one primitive over `box` (image coordinates, already clipped to the image).
+class Coverage {
+public:
+    static constexpr std::uint8_t kNone = 0;
+    static constexpr std::uint8_t kBrush = 85;
+    static constexpr std::uint8_t kGap = 170;  // on the outline but in a pattern gap: nothing drawn
+    static constexpr std::uint8_t kPen = 255;
+
+    explicit Coverage(const QRect& box);
+    const QRect& Box() const { return box_; }
+    bool Empty() const { return box_.isEmpty(); }
+
+    // Fills a path given in image coordinates, where pixel (i, j) is the point (i, j):
+    // the pixels whose point is inside, or on a left or top edge.
+    void FillPath(const QPainterPath& path, std::uint8_t value);
+    void Set(int x, int y, std::uint8_t value) {
+        if (box_.contains(x, y)) mask_.scanLine(y - box_.top())[x - box_.left()] = value;
+    }
+    std::uint8_t Get(int x, int y) const {
+        return box_.contains(x, y) ? mask_.constScanLine(y - box_.top())[x - box_.left()] : kNone;
+    }
+
+    // Applies the mask to image: pen pixels mix the pen colour, brush pixels the brush
+    // colour where the brush pattern has a bit, each with GDI's bitwise rule for mode
+    // over 24-bit RGB. Returns the rectangle of touched pixels.
+    QRect Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle) const;
+
+private:
+    QRect box_;
+    QImage mask_;  // Grayscale8, one byte of the values above per pixel
+};
+
+// A vertex of a width-1 outline. Soft vertices come from flattened curves and may be
+// dropped where they would make an L-shaped corner; hard ones are corners of the figure.
+// An elliptic curve's vertices carry its centre, which says which pixel of a corner lies
+// outside the curve.
+struct Vertex {
+    int x = 0;
+    int y = 0;
+    bool hard = true;
+    bool hasCentre = false;
+    double cx = 0;
+    double cy = 0;
+};
+
+// Rasterises a one-pixel outline through the vertices, GDI style: every segment leaves
+// out its end pixel, so a closed outline (last vertex equal to the first) draws each
+// pixel once and an open one leaves out the final point. The style's dash pattern runs
+// on along the whole outline, pixel by pixel. Writes kPen and kGap into coverage.
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style);
+
+// Pattern run lengths (on, off, on, ...) of the cosmetic styles; empty for solid.
+const std::vector<int>& DashPattern(TPenStyle style);
+
+// Copies pixels from src to dest with nearest-neighbour stretching; negative sizes mirror.
+// When transparent is set, source pixels of transparentColour are skipped. Returns the
+// touched rectangle of dest.
+QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const TRect& srcRect,
+                  bool transparent, TColor transparentColour);
+
+}  // namespace graphics_detail

@@ -1,0 +1,504 @@
+#include "graphics/TCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "graphics/Raster.h"
+#include "graphics/TBitmap.h"
+
+using graphics_detail::Coverage;
+using graphics_detail::Vertex;
+
+// ---- Font ----
+
+namespace {
+// Windows' MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+    const long long n = (long long)a * b;
+    const long long half = std::llabs(c) / 2;
+    return int((n >= 0) == (c >= 0) ? (std::llabs(n) + half) / std::llabs(c)
+                                    : -((std::llabs(n) + half) / std::llabs(c)));
+}
+}  // namespace
+
+int TFont::Size() const { return MulDiv(Height, 72, 96); }
+
+void TFont::SetSize(int points) { Height = MulDiv(points, 96, 72); }
+
+QFont TFont::ToQFont() const {
+    QFont font(Name);
+    font.setPixelSize(std::max(1, std::abs(Height)));
+    font.setBold(Style & fsBold);
+    font.setItalic(Style & fsItalic);
+    font.setUnderline(Style & fsUnderline);
+    font.setStrikeOut(Style & fsStrikeOut);
+    return font;
+}
+
+// ---- Figures ----
+//
+// Coordinates below are "pixel index" coordinates: pixel (i, j) is the point (i, j).
+// A fill covers the pixels whose point lies inside the path, left and top edges in,
+// right and bottom out, which is GDI's rule for pen-less figures (see Coverage).
+
+namespace {
+
+// A figure in two forms: the exact path (curves kept) that wide pens stroke and
+// pen-less fills cover, and the flattened one-pixel outline.
+struct Figure {
+    QPainterPath path;
+    std::vector<Vertex> thin;
+    bool filled = false;  // the interior takes the brush
+    Qt::FillRule rule = Qt::OddEvenFill;
+};
+
+long long RoundHalfUp(double v) { return (long long)std::floor(v + 0.5); }
+
+int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
+
+void AddThin(std::vector<Vertex>& thin, double x, double y, bool hard) {
+    const Vertex v{ClampToInt(RoundHalfUp(x)), ClampToInt(RoundHalfUp(y)), hard};
+    if (!thin.empty() && thin.back().x == v.x && thin.back().y == v.y) {
+        thin.back().hard = thin.back().hard || hard;
+        return;
+    }
+    thin.push_back(v);
+}
+
+// Enough points that neighbours are under a pixel apart, within a sane bound.
+int CurveSteps(double length) {
+    const double steps = std::ceil(length / 0.7);
+    if (!(steps >= 2)) return 2;
+    return int(std::min(steps, 200000.0));
+}
+
+struct EllipseGeometry {
+    double cx, cy, rx, ry;
+    QRectF Rect() const { return QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry); }
+};
+
+// The box's pixels run from l to r-1 and t to b-1; the ellipse passes through the
+// outermost ones.
+EllipseGeometry EllipseIn(double l, double t, double r, double b) {
+    return {(l + r - 1) / 2, (t + b - 1) / 2, std::max(0.0, (r - l - 1) / 2), std::max(0.0, (b - t - 1) / 2)};
+}
+
+// One quarter of an ellipse sampled at t = i * (pi/2) / n, i = 0..n, mirrored into the
+// other three. The mirrored offsets are exact negations, and a circle's quarter is
+// exactly symmetric about its diagonal, so with rounding that is symmetric about the
+// centre a thin circle comes out with all eight symmetries.
+class EllipseTable {
+public:
+    EllipseTable(double rx, double ry) : rx_(rx), ry_(ry) {
+        n_ = CurveSteps(std::numbers::pi / 2 * std::max(rx, ry));
+        const double h = std::numbers::pi / 2 / n_;
+        u_.resize(size_t(n_) + 1);
+        for (int i = 0; i <= n_; ++i) u_[size_t(i)] = 2 * i <= n_ ? std::cos(i * h) : std::sin((n_ - i) * h);
+    }
+    int Steps() const { return n_; }      // points per quarter
+    double Step() const { return std::numbers::pi / 2 / n_; }
+
+    // Pixel of sample j (any integer; 4n samples per turn) around centre (cx, cy).
+    Vertex At(double cx, double cy, long long j) const {
+        const long long turn = 4LL * n_;
+        j = ((j % turn) + turn) % turn;
+        const int k = int(j / n_);
+        const size_t i = size_t(j % n_), m = size_t(n_) - i;
+        switch (k) {
+            case 0: return Pixel(cx, cy, rx_ * u_[i], -ry_ * u_[m], k);
+            case 1: return Pixel(cx, cy, -rx_ * u_[m], -ry_ * u_[i], k);
+            case 2: return Pixel(cx, cy, -rx_ * u_[i], ry_ * u_[m], k);
+            default: return Pixel(cx, cy, rx_ * u_[m], ry_ * u_[i], k);
+        }
+    }
+    // Pixel of the exact point at angle t (counter-clockwise on the screen).
+    Vertex AtAngle(double cx, double cy, double t) const {
+        const double full = 2 * std::numbers::pi;
+        t = std::fmod(t, full);
+        if (t < 0) t += full;
+        const int k = std::min(3, int(t / (std::numbers::pi / 2)));
+        return Pixel(cx, cy, rx_ * std::cos(t), -ry_ * std::sin(t), k);
+    }
+
+private:
+    // Rounds to the nearest pixel, ties toward the centre; quarter k says which side
+    // of the centre the point lies on even when an offset is zero.
+    static Vertex Pixel(double cx, double cy, double dx, double dy, int k) {
+        const bool right = k == 0 || k == 3, below = k >= 2;
+        const double x = cx + dx, y = cy + dy;
+        const long long px = right ? (long long)std::ceil(x - 0.5) : (long long)std::floor(x + 0.5);
+        const long long py = below ? (long long)std::ceil(y - 0.5) : (long long)std::floor(y + 0.5);
+        return {ClampToInt(px), ClampToInt(py), false, true, cx, cy};
+    }
+
+    double rx_, ry_;
+    int n_ = 2;
+    std::vector<double> u_;
+};
+
+void AddThin(std::vector<Vertex>& thin, Vertex v) {
+    if (!thin.empty() && thin.back().x == v.x && thin.back().y == v.y) {
+        thin.back().hard = thin.back().hard || v.hard;
+        return;
+    }
+    thin.push_back(v);
+}
+
+// Samples j0..j1 of the table around (cx, cy).
+void AppendSamples(std::vector<Vertex>& thin, const EllipseTable& table, double cx, double cy, long long j0,
+                   long long j1) {
+    for (long long j = j0; j <= j1; ++j) AddThin(thin, table.At(cx, cy, j));
+}
+
+// Normalises a bounding box; false when it holds no pixel.
+bool NormaliseBox(int x1, int y1, int x2, int y2, int& l, int& t, int& r, int& b) {
+    l = std::min(x1, x2);
+    r = std::max(x1, x2);
+    t = std::min(y1, y2);
+    b = std::max(y1, y2);
+    return r > l && b > t;
+}
+
+// Wide inside-frame pens shrink the figure so the whole stroke stays in the box.
+double InsideFrameInset(const TPen& pen) {
+    return (pen.Style == psInsideFrame && pen.Width > 1) ? (pen.Width - 1) / 2.0 : 0.0;
+}
+
+QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(thin.size()));
+    for (const Vertex& v : thin) polygon << QPointF(v.x, v.y);
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    path.setFillRule(rule);
+    return path;
+}
+
+void DrawFigure(TCanvas& canvas, const Figure& figure) {
+    QImage& image = canvas.Owner().Image();
+    if (image.isNull()) return;
+    const TPen& pen = canvas.Pen;
+    const TBrush& brush = canvas.Brush;
+    if (pen.Mode == pmNop) return;
+    const bool outline = pen.Style != psClear;
+    const bool wide = pen.Width > 1;
+    const bool fill = figure.filled && brush.Style != bsClear;
+    if (!outline && !fill) return;
+
+    QRectF bounds = figure.path.controlPointRect();
+    for (const Vertex& v : figure.thin) bounds |= QRectF(v.x, v.y, 0, 0);
+    const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
+    bounds.adjust(-margin, -margin, margin, margin);
+    const QRectF limit(-1e9, -1e9, 2e9, 2e9);
+    const QRect box = (bounds & limit).toAlignedRect() & image.rect();
+    if (box.isEmpty()) return;
+
+    Coverage coverage(box);
+    if (fill) {
+        // Under a one-pixel outline the interior is the polygon of the outline pixels,
+        // so no brush pixel lands outside the drawn outline.
+        if (outline && !wide) {
+            coverage.FillPath(ThinPolygon(figure.thin, figure.rule), Coverage::kBrush);
+        } else {
+            QPainterPath interior = figure.path;
+            interior.setFillRule(figure.rule);
+            coverage.FillPath(interior, Coverage::kBrush);
+        }
+    }
+    if (outline) {
+        if (wide) {
+            const QRectF extent = figure.path.controlPointRect();
+            QPainterPath stroke;
+            if (extent.width() == 0 && extent.height() == 0) {
+                // A zero-length stroke of a round pen is a dot.
+                stroke.addEllipse(extent.topLeft(), pen.Width / 2.0, pen.Width / 2.0);
+            } else {
+                QPainterPathStroker stroker;
+                stroker.setWidth(pen.Width);
+                stroker.setCapStyle(Qt::RoundCap);
+                stroker.setJoinStyle(Qt::RoundJoin);
+                stroke = stroker.createStroke(figure.path);
+            }
+            stroke.setFillRule(Qt::WindingFill);
+            coverage.FillPath(stroke, Coverage::kPen);
+        } else {
+            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style);
+        }
+    }
+    const QRect touched = coverage.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style);
+    canvas.AddDamage(touched);
+}
+
+Figure PolyFigure(const std::vector<TPoint>& points, bool closed) {
+    Figure figure;
+    figure.path.moveTo(points[0].X, points[0].Y);
+    for (size_t i = 1; i < points.size(); ++i) figure.path.lineTo(points[i].X, points[i].Y);
+    for (const TPoint& p : points) figure.thin.push_back({p.X, p.Y, true});
+    if (closed) {
+        figure.path.closeSubpath();
+        figure.thin.push_back({points[0].X, points[0].Y, true});
+        figure.filled = true;
+    }
+    return figure;
+}
+
+// Counter-clockwise parametric angle of the ellipse point on the ray from the centre
+// through (x, y).
+double RadialAngle(const EllipseGeometry& e, int x, int y) {
+    const double dx = x - e.cx;
+    const double dyUp = e.cy - y;
+    if (dx == 0 && dyUp == 0) return 0;
+    return std::atan2(dyUp * e.rx, dx * e.ry);
+}
+
+enum class ArcKind { Arc, Pie, Chord };
+
+}  // namespace
+
+// ---- TCanvas ----
+
+TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
+
+void TCanvas::AddDamage(const QRect& r) {
+    if (r.isEmpty()) return;
+    damage_ |= r;
+    if (OnDamage) OnDamage(r);
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+    DrawFigure(*this, PolyFigure({penPos_, {x, y}}, false));
+    penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+    if (points.size() < 2) return;
+    DrawFigure(*this, PolyFigure(points, false));
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+    if (points.size() < 2) return;
+    DrawFigure(*this, PolyFigure(points, true));
+}
+
+void TCanvas::PolyBezier(const std::vector<TPoint>& points) {
+    if (points.size() < 4) return;
+    Figure figure;
+    figure.path.moveTo(points[0].X, points[0].Y);
+    figure.thin.push_back({points[0].X, points[0].Y, true});
+    // Whole segments only: a trailing one or two points make no curve.
+    for (size_t i = 0; i + 3 < points.size(); i += 3) {
+        const QPointF p0(points[i].X, points[i].Y), p1(points[i + 1].X, points[i + 1].Y),
+            p2(points[i + 2].X, points[i + 2].Y), p3(points[i + 3].X, points[i + 3].Y);
+        figure.path.cubicTo(p1, p2, p3);
+        const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+        const int steps = CurveSteps(length);
+        for (int k = 1; k <= steps; ++k) {
+            const double t = double(k) / steps, u = 1 - t;
+            const QPointF p = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+            AddThin(figure.thin, p.x(), p.y(), k == steps);
+        }
+    }
+    DrawFigure(*this, figure);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    int l, t, r, b;
+    if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const double inset = InsideFrameInset(Pen);
+    const double L = l + inset, T = t + inset, R = std::max(L, r - 1 - inset), B = std::max(T, b - 1 - inset);
+    Figure figure;
+    figure.filled = true;
+    figure.path.addPolygon(QPolygonF({QPointF(L, T), QPointF(R, T), QPointF(R, B), QPointF(L, B)}));
+    figure.path.closeSubpath();
+    figure.thin = {{l, t, true}, {r - 1, t, true}, {r - 1, b - 1, true}, {l, b - 1, true}, {l, t, true}};
+    DrawFigure(*this, figure);
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
+    int l, t, r, b;
+    if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const int ew = std::min(std::abs(cornerW), r - l);
+    const int eh = std::min(std::abs(cornerH), b - t);
+    if (ew <= 1 || eh <= 1) {
+        Rectangle(l, t, r, b);
+        return;
+    }
+    const double inset = InsideFrameInset(Pen);
+    const double L = l + inset, T = t + inset, R = std::max(L, r - 1 - inset), B = std::max(T, b - 1 - inset);
+    // Corner ellipses of ew x eh pixels, as GDI's corner size counts pixels.
+    const double a = std::min((ew - 1) / 2.0, (R - L) / 2), c = std::min((eh - 1) / 2.0, (B - T) / 2);
+    Figure figure;
+    figure.filled = true;
+    figure.path.addRoundedRect(QRectF(L, T, R - L, B - T), a, c);
+    // The thin outline follows the box itself, a quarter of the corner ellipse per corner.
+    const double ta = (ew - 1) / 2.0, tc = (eh - 1) / 2.0;
+    const EllipseTable corner(ta, tc);
+    const long long n = corner.Steps();
+    const double tl = l, tt = t, tr = r - 1, tb = b - 1;
+    AppendSamples(figure.thin, corner, tr - ta, tt + tc, 0, n);
+    AppendSamples(figure.thin, corner, tl + ta, tt + tc, n, 2 * n);
+    AppendSamples(figure.thin, corner, tl + ta, tb - tc, 2 * n, 3 * n);
+    AppendSamples(figure.thin, corner, tr - ta, tb - tc, 3 * n, 4 * n);
+    figure.thin.push_back(figure.thin.front());
+    DrawFigure(*this, figure);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    int l, t, r, b;
+    if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const double inset = InsideFrameInset(Pen);
+    const EllipseGeometry outer = EllipseIn(l, t, r, b);
+    const EllipseGeometry inner{outer.cx, outer.cy, std::max(0.0, outer.rx - inset), std::max(0.0, outer.ry - inset)};
+    Figure figure;
+    figure.filled = true;
+    figure.path.addEllipse(inner.Rect());
+    const EllipseTable table(outer.rx, outer.ry);
+    AppendSamples(figure.thin, table, outer.cx, outer.cy, 0, 4LL * table.Steps());
+    DrawFigure(*this, figure);
+}
+
+namespace {
+
+void DrawArcFigure(TCanvas& canvas, ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    int l, t, r, b;
+    if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const EllipseGeometry e = EllipseIn(l, t, r, b);
+    const double start = RadialAngle(e, x3, y3);
+    double sweep = RadialAngle(e, x4, y4) - start;
+    const double full = 2 * std::numbers::pi;
+    while (sweep <= 1e-12) sweep += full;  // equal radials: the whole ellipse
+    while (sweep > full) sweep -= full;
+
+    Figure figure;
+    const double deg = 180 / std::numbers::pi;
+    figure.path.arcMoveTo(e.Rect(), start * deg);
+    figure.path.arcTo(e.Rect(), start * deg, sweep * deg);
+    // Exact end points, and the symmetric samples strictly between them.
+    const EllipseTable table(e.rx, e.ry);
+    Vertex first = table.AtAngle(e.cx, e.cy, start);
+    first.hard = true;
+    AddThin(figure.thin, first);
+    const double h = table.Step();
+    const long long j0 = (long long)std::floor(start / h) + 1;
+    const long long j1 = (long long)std::ceil((start + sweep) / h) - 1;
+    AppendSamples(figure.thin, table, e.cx, e.cy, j0, j1);
+    Vertex last = table.AtAngle(e.cx, e.cy, start + sweep);
+    last.hard = true;
+    AddThin(figure.thin, last);
+    if (kind == ArcKind::Pie) {
+        figure.path.lineTo(e.cx, e.cy);
+        AddThin(figure.thin, e.cx, e.cy, true);
+    }
+    if (kind != ArcKind::Arc) {
+        figure.path.closeSubpath();
+        figure.thin.push_back(figure.thin.front());
+        figure.filled = true;
+    }
+    DrawFigure(canvas, figure);
+}
+
+}  // namespace
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    DrawArcFigure(*this, ArcKind::Arc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    DrawArcFigure(*this, ArcKind::Pie, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    DrawArcFigure(*this, ArcKind::Chord, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+// FillRect and FrameRect paint the brush as it is (GDI's pattern copy): the pen mode
+// does not apply, and hatch gaps are left alone.
+void TCanvas::FillRect(const TRect& r) {
+    QImage& image = owner_.Image();
+    if (image.isNull() || Brush.Style == bsClear) return;
+    const QRect area = QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)) & image.rect();
+    if (r.Right <= r.Left || r.Bottom <= r.Top || area.isEmpty()) return;
+    const QRgb c = ToQRgb(Brush.Color);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (Brush.Style == bsSolid) {
+            std::fill(d + area.left(), d + area.right() + 1, c);
+        } else {
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (graphics_detail::HatchBit(Brush.Style, x, y)) d[x] = c;
+        }
+    }
+    AddDamage(area);
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    QImage& image = owner_.Image();
+    if (image.isNull() || Brush.Style == bsClear || r.Right <= r.Left || r.Bottom <= r.Top) return;
+    const QRect area = QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)) & image.rect();
+    if (area.isEmpty()) return;
+    const QRgb c = ToQRgb(Brush.Color);
+    const auto put = [&](int x, int y) {
+        if (image.rect().contains(x, y) && graphics_detail::HatchBit(Brush.Style, x, y))
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = c;
+    };
+    for (int x = area.left(); x <= area.right(); ++x) {
+        put(x, r.Top);
+        put(x, r.Bottom - 1);
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        put(r.Left, y);
+        put(r.Right - 1, y);
+    }
+    AddDamage(area);
+}
+
+// ---- Text ----
+// Text ignores the pen mode, as GDI's does, and is drawn antialiased for legible
+// Chinese glyphs. bsSolid gives an opaque box in the brush colour behind it.
+
+void TCanvas::TextOut(int x, int y, const QString& text) {
+    QImage& image = owner_.Image();
+    if (image.isNull() || text.isEmpty()) return;
+    const QFont font = Font.ToQFont();
+    const QFontMetrics metrics(font, &image);
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    const QRect ink = metrics.boundingRect(text).translated(x, y + metrics.ascent());
+    {
+        QPainter painter(&image);
+        if (Brush.Style == bsSolid) painter.fillRect(box, QColor(ToQRgb(Brush.Color)));
+        painter.setFont(font);
+        painter.setPen(QColor(ToQRgb(Font.Color)));
+        painter.drawText(x, y + metrics.ascent(), text);
+    }
+    AddDamage((box | ink).adjusted(-1, -1, 1, 1) & image.rect());
+}
+
+int TCanvas::TextWidth(const QString& text) const {
+    return QFontMetrics(Font.ToQFont()).horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const QString&) const { return QFontMetrics(Font.ToQFont()).height(); }
+
+// ---- Pixels ----
+
+TColor TCanvas::Pixels(int x, int y) const {
+    const QImage& image = owner_.Image();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return clWhite;
+    return FromQRgb(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    QImage& image = owner_.Image();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(c);
+    AddDamage(QRect(x, y, 1, 1));
+}

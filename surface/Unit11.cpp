@@ -1,0 +1,309 @@
+#include "surface/Unit11.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "surface/FormImage.h"
+#include "surface/Keys.h"
+#include "tools/Tool.h"
+
+TForm11* Form11 = nullptr;
+
+namespace {
+
+QFrame* NewPanel(QWidget* parent, int w, int h) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->resize(w, h);
+    panel->hide();
+    return panel;
+}
+
+// Which option panel belongs to which tool codes.
+struct ParameterPanel {
+    QFrame* TForm11::*panel;
+    int code;
+    int alsoCode;
+};
+constexpr ParameterPanel kParameterPanels[] = {
+    {&TForm11::Panel123, 123, 123}, {&TForm11::Panel124, 124, 124}, {&TForm11::Panel125, 125, 125},
+    {&TForm11::Panel108, 108, 108}, {&TForm11::Panel109, 109, 109}, {&TForm11::Panel107, 107, 107},
+    {&TForm11::Panel106, 105, 106}, {&TForm11::Panel104, 104, 104}, {&TForm11::Panel115, 115, 115},
+    {&TForm11::Panel114, 114, 114},
+};
+
+}  // namespace
+
+TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral("Pemblo教学画板"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+
+    Image1 = new TImage(this);
+    Image2 = new TImage(this);
+    Image2->hide();
+    Label1 = new QLabel(this);
+    Label1->hide();
+    Label3 = new QLabel(this);
+    Label3->setStyleSheet(QStringLiteral("QLabel { background: #000080; color: white; }"));
+    QFont readout(QStringLiteral("Arial Black"));
+    readout.setPixelSize(16);
+    readout.setBold(true);
+    Label3->setFont(readout);
+    Label3->hide();
+    Paneltext = NewPanel(this, 300, 40);
+    SpeedButton1 = new QToolButton(Paneltext);
+    SpeedButton1->setText(QStringLiteral("√"));
+    SpeedButton1->hide();
+    Panel3 = NewPanel(this, 200, 60);
+    Panel4 = NewPanel(this, 20, 20);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->hide();
+    Panel1 = NewPanel(this, 200, 30);
+
+    Panel2 = NewPanel(this, 240, 44);
+    SpeedButton5 = new QToolButton(Panel2);
+    SpeedButton5->setToolTip(QStringLiteral("上一个"));
+    SpeedButton5->setText(QStringLiteral("◀"));
+    SpeedButton5->setGeometry(4, 4, 48, 36);
+    Label5 = new QLabel(QStringLiteral("1"), Panel2);
+    Label5->setGeometry(56, 4, 80, 36);
+    Label5->setAlignment(Qt::AlignCenter);
+    SpeedButton6 = new QToolButton(Panel2);
+    SpeedButton6->setToolTip(QStringLiteral("下一个"));
+    SpeedButton6->setText(QStringLiteral("▶"));
+    SpeedButton6->setGeometry(140, 4, 48, 36);
+    SpeedButton4 = new QToolButton(Panel2);
+    SpeedButton4->setToolTip(QStringLiteral("关闭白板或黑板"));
+    SpeedButton4->setText(QStringLiteral("×"));
+    SpeedButton4->setGeometry(192, 4, 44, 36);
+
+    Panel104 = NewPanel(this, 300, 40);
+    Panel106 = NewPanel(this, 300, 40);
+    Panel107 = NewPanel(this, 300, 40);
+    Panel108 = NewPanel(this, 300, 40);
+    Panel109 = NewPanel(this, 300, 40);
+    Panel114 = NewPanel(this, 300, 40);
+    Panel115 = NewPanel(this, 300, 40);
+    Panel123 = NewPanel(this, 300, 40);
+    Panel124 = NewPanel(this, 300, 40);
+    Panel125 = NewPanel(this, 300, 40);
+
+    Image1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        Image1MouseDown(b, m, x, y);
+    };
+    Image1->OnMouseMove = [this](Qt::MouseButton, Qt::KeyboardModifiers m, int x, int y) {
+        Image1MouseMove(m, x, y);
+    };
+    Image1->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        Image1MouseUp(b, m, x, y);
+    };
+
+    FormCreate();
+}
+
+TForm11::~TForm11() {
+    if (Form11 == this) Form11 = nullptr;
+}
+
+void TForm11::FormCreate() {
+    const int sw = Screen::Width();
+    const int sh = Screen::Height();
+    setGeometry(0, 0, sw, sh);
+
+    int width = Toolbar().PenWidth;
+    try {
+        width = StrToInt(Toolbar().WidthText());
+    } catch (const EConvertError&) {
+        // The box holds something that is not a number: keep the pen width in use.
+    }
+    Label1->setFont(QFont(QStringLiteral("Arial"), 2 * width + 8));
+    Canvas().Brush.Style = bsClear;
+
+    Panel3->hide();
+    PlaceParameterPanels();
+
+    ScreenBitmap = std::make_unique<TBitmap>(sw, sh);
+    Image1->SetBounds(0, 0, sw, sh);
+    const QImage capture = Screen::Capture();
+    if (capture.isNull()) {
+        CaptureFailed = true;
+    } else {
+        ScreenBitmap->Assign(capture);
+        ScreenBitmap->SetSize(sw, sh);
+    }
+    Picture().Assign(*ScreenBitmap);
+    Image1->SetBounds(0, 0, Picture().Width(), Picture().Height());
+    Image2->Picture().Assign(Picture());
+    Image2->SetBounds(0, 0, Picture().Width(), Picture().Height());
+
+    Canvas().Pen.Width = width;
+    Canvas().Pen.Color = Toolbar().PenColor;
+    Image1->setCursor(Toolbar().DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
+
+    BaseWidth = ViewWidth = Image1->Width();
+    BaseHeight = ViewHeight = Image1->Height();
+    ScaleX = ScaleY = 1.0;
+    PressPoint = Point(0, 0);
+
+    SavedScreen = std::make_unique<TBitmap>();
+    SavedScreen->Assign(*ScreenBitmap);
+    SelCopy = std::make_unique<TBitmap>();
+    SelCopy->Assign(*ScreenBitmap);
+    SelSnapshot = std::make_unique<TBitmap>();
+    SurfacePenColor = Canvas().Pen.Color;
+}
+
+void TForm11::PlaceParameterPanels() {
+    const int sw = Screen::Width();
+    const int sh = Screen::Height();
+    for (const auto& entry : kParameterPanels) {
+        QFrame* panel = this->*entry.panel;
+        panel->move((sw - panel->width()) / 2, sh - Panel2->height() - 100);
+    }
+}
+
+void TForm11::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm11::FormShow() {
+    const int sw = Screen::Width();
+    PageControl1->move(sw - PageControl1->width() - 10, PageControl1->y());
+    Panel1->move(PageControl1->x(), PageControl1->y() + PageControl1->height() + 1);
+    Panel2->move((width() - Panel2->width()) / 2, height() - Panel2->height());
+
+    // Slot 0 holds the picture itself, never a grab of the window: a grab would carry
+    // the zoom and any floating panel back into the picture at the next undo.
+    Toolbar().HistoryCount = 0;
+    Toolbar().History[0].Assign(Picture());
+    SurfacePenColor = clBlack;
+
+    if (CaptureFailed) {
+        ShowMessage(QStringLiteral("无法截取屏幕画面，将显示空白画面。请在 X11 桌面上运行本程序。"));
+        CaptureFailed = false;
+    }
+}
+
+void TForm11::closeEvent(QCloseEvent* event) {
+    Toolbar().History.ReleaseImages();
+    ScreenBitmap.reset();
+    event->accept();
+    deleteLater();
+}
+
+void TForm11::keyPressEvent(QKeyEvent* event) {
+    if (const int key = VirtualKey(event)) {
+        FormKeyDown(key);
+        return;
+    }
+    if (!event->text().isEmpty()) Toolbar().SurfaceKeyPress(event->text());
+}
+
+void TForm11::FormKeyDown(int key) {
+    switch (key) {
+        case VK_RIGHT: Pan(10, 0); break;
+        case VK_LEFT: Pan(-10, 0); break;
+        case VK_UP: Pan(0, -10); break;
+        case VK_DOWN: Pan(0, 10); break;
+        case VK_OEM_PLUS:
+        case VK_ADD: ZoomIn(); break;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT: ZoomOut(); break;
+        case VK_ESCAPE:
+            if (Toolbar().PointerOn) Toolbar().StartButtonClick();
+            return;
+        default: return;
+    }
+    if (key >= VK_LEFT && key <= VK_DOWN && (Image1->Left() != 0 || Image1->Top() != 0))
+        Toolbar().SetZoom100Enabled(true);
+}
+
+void TForm11::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta > 0)
+        ZoomIn();
+    else if (delta < 0)
+        ZoomOut();
+}
+
+void TForm11::MapPointer(int X, int Y) {
+    ScaleX = double(BaseWidth) / ViewWidth;
+    ScaleY = double(BaseHeight) / ViewHeight;
+    CurPoint = Point(Round(X * ScaleX), Round(Y * ScaleY));
+}
+
+void TForm11::SyncParameterPanels(int code) {
+    for (const auto& entry : kParameterPanels) {
+        // Panel114 follows tool selection only, not presses on the picture.
+        if (entry.code == 114) continue;
+        (this->*entry.panel)->setVisible(code == entry.code || code == entry.alsoCode);
+    }
+}
+
+void TForm11::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    MapPointer(X, Y);
+    PressPoint = PrevPoint = MoveOrigin = MovePoint = CurPoint;
+    SyncParameterPanels(Toolbar().CurrentTool);
+    ButtonDown = true;
+    Paneltext->hide();
+    SpeedButton1->hide();
+    Image1->setCursor(Toolbar().DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
+    // Keep the gallery painted above the picture.
+    if (PageControl1->isVisible()) PageControl1->raise();
+    if (Panel1->isVisible()) Panel1->raise();
+
+    if (SelectionActive) {
+        if (const SelectionLayer* selection = TheSelectionLayer(); selection && selection->PressTest(*this))
+            return;
+    }
+    if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) tool->Press(*this);
+}
+
+void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
+    // A press on the top row or the left column starts nothing.
+    if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
+    MapPointer(X, Y);
+    const Tool* tool = ToolFor(Toolbar().CurrentTool);
+    if (tool && tool->Hover(*this)) return;
+
+    if (ButtonDown && SelectionActive) {
+        RecordHistory = false;
+        if (const SelectionLayer* selection = TheSelectionLayer(); selection && selection->Drag(*this)) return;
+    }
+    if (ButtonDown && Toolbar().DrawMode) {
+        TCanvas& c = Canvas();
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = Toolbar().PenWidth;
+        c.Brush.Style = bsClear;
+        c.Pen.Style = Toolbar().LineStyle;
+        if (tool) tool->Move(*this);
+    }
+    if (ButtonDown && !Toolbar().DrawMode) {
+        MovePoint = CurPoint;
+        Image1->SetTop(Image1->Top() + MovePoint.Y - MoveOrigin.Y);
+        Image1->SetLeft(Image1->Left() + MovePoint.X - MoveOrigin.X);
+        if (Image1->Left() != 0 || Image1->Top() != 0) Toolbar().SetZoom100Enabled(true);
+    }
+}
+
+void TForm11::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    Label3->hide();
+    Panel125->setVisible(Toolbar().CurrentTool == 125);
+    if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
+    MapPointer(X, Y);
+    ButtonDown = false;
+    SelectionActive = false;
+    Panel3->hide();
+    Panel4->hide();
+    if (Toolbar().DrawMode) {
+        if (const Tool* tool = ToolFor(Toolbar().CurrentTool); tool && !tool->Release(*this)) return;
+    }
+    Toolbar().SetUndoEnabled(true);
+    if (RecordHistory) Toolbar().PushHistory();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The drawing surface: a borderless full-screen form whose picture Image1 shows
+// the captured screen (or a board page) and receives every drawing stroke. It
+// exists only while the pointer is on.
+
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+
+#include "graphics/TBitmap.h"
+#include "surface/TImage.h"
+#include "surface/ToolbarState.h"
+
+class TForm11 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm11(QWidget* owner = nullptr);
+    ~TForm11() override;
+
+    // Controls.
+    TImage* Image1;           // the picture being drawn on
+    TImage* Image2;           // hidden clean background: the capture, or the blank board page
+    QLabel* Label3;           // read-out label: white bold on navy
+    QLabel* Label1;           // text tool's preview
+    QFrame* Paneltext;        // text tool's entry box
+    QToolButton* SpeedButton1;  // text tool's confirm button "√"
+    QFrame* Panel3;           // selection operations panel
+    QFrame* Panel4;           // small eraser's marker
+    QTabWidget* PageControl1;  // clip-art gallery
+    QFrame* Panel1;           // gallery size panel
+    QFrame* Panel2;           // board page bar
+    QToolButton* SpeedButton5;  // previous page
+    QLabel* Label5;           // page number
+    QToolButton* SpeedButton6;  // next page
+    QToolButton* SpeedButton4;  // close the board
+    // Option panels of single tools, shown while their tool is current.
+    QFrame* Panel104;
+    QFrame* Panel106;  // codes 105 and 106
+    QFrame* Panel107;
+    QFrame* Panel108;
+    QFrame* Panel109;
+    QFrame* Panel114;
+    QFrame* Panel115;
+    QFrame* Panel123;
+    QFrame* Panel124;
+    QFrame* Panel125;
+
+    // Surface fields.
+    QString SurfaceMode = QStringLiteral("normal");  // "normal", "whiteboard" or "blackboard"
+    bool RecordHistory = true;
+    bool ShowHints = true;
+    bool SelectionActive = false;
+    int BaseWidth = 0;
+    int BaseHeight = 0;
+    int ViewWidth = 0;
+    int ViewHeight = 0;
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    std::unique_ptr<TBitmap> ScreenBitmap;  // the capture taken when the surface was made
+    std::unique_ptr<TBitmap> SavedScreen;   // the normal picture kept while a board is shown
+    std::unique_ptr<TBitmap> SelCopy;       // selection working copies
+    std::unique_ptr<TBitmap> SelSnapshot;
+    TColor SurfacePenColor = clBlack;
+
+    // Frame points, in picture pixels.
+    TPoint CurPoint;
+    TPoint PressPoint;
+    TPoint PrevPoint;
+    bool ButtonDown = false;
+    TPoint MoveOrigin;
+    TPoint MovePoint;
+    bool FirstMove = false;
+
+    // Multi-click figures, reset with every new surface.
+    bool PolylineActive = false;   // right-angle polyline
+    bool ParabolaBending = false;  // parabola: chord fixed, vertex being dragged
+    int CurveStage = 0;            // smooth curve
+    bool PolygonActive = false;    // polygon
+    int ArcStep = 0;               // arc: 0 centre, 1 radius, 2 arc
+    int ProtractorStage = 0;       // protractor
+
+    // Pointer events of Image1, in Image1's own coordinates.
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void Image1MouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+
+    // Picture pixel under a point of Image1, through the current zoom.
+    void MapPointer(int X, int Y);
+    // Shows the option panel of CurrentTool and hides the others.
+    void SyncParameterPanels(int code);
+
+    void FormShow();
+
+    // View zoom and pan (ViewZoom.cpp). ZoomIn is false when the view is already as
+    // large as a window can be.
+    bool ZoomIn();
+    void ZoomOut();
+    void Zoom100();
+    void Pan(int dx, int dy);
+    void SetViewSize(int w, int h);
+
+    // Keys on the surface.
+    void FormKeyDown(int key);
+
+    // The picture as it is: what the history stores and restores.
+    TBitmap& Picture() { return Image1->Picture(); }
+    TCanvas& Canvas() { return Image1->Canvas(); }
+
+    // The capture failed (no screen to grab): the surface shows white instead.
+    bool CaptureFailed = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void FormCreate();
+    void PlaceParameterPanels();
+};
+
+// The surface of the pointer that is on; nullptr while it is off.
+extern TForm11* Form11;

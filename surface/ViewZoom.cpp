@@ -1,0 +1,52 @@
+// Zoom and pan: only Image1's size and place change; the picture's pixels stay
+// as they are and the pointer frame maps back through ScaleX and ScaleY.
+
+#include "surface/Unit11.h"
+#include "tools/Tool.h"
+
+namespace {
+// X11 cannot make a window side longer than this; zooming further would also
+// overflow the arithmetic, so zoom in stops there.
+constexpr int kMaxViewSide = 32767;
+}  // namespace
+
+void TForm11::SetViewSize(int w, int h) {
+    Image1->resize(w, h);
+    ViewWidth = w;
+    ViewHeight = h;
+    Image2->resize(w, h);
+}
+
+bool TForm11::ZoomIn() {
+    const int w = Image1->Width();
+    const int h = Image1->Height();
+    if (Round(w * 1.2) > kMaxViewSide || Round(h * 1.2) > kMaxViewSide) return false;
+    if (SelectionActive) {
+        SelectionActive = false;
+        if (const SelectionLayer* selection = TheSelectionLayer()) selection->Dismiss(*this);
+    }
+    const int dW = Round(w * 0.2);
+    const int dH = Round(h * 0.2);
+    Image1->move(Image1->Left() - dW / 2, Image1->Top() - dH / 2);
+    SetViewSize(Round(w * 1.2), Round(h * 1.2));
+    Toolbar().SetZoom100Enabled(true);
+    return true;
+}
+
+void TForm11::ZoomOut() {
+    const int w = Image1->Width();
+    const int h = Image1->Height();
+    const int dW = Round(w * 0.16666);
+    const int dH = Round(h * 0.16666);
+    SetViewSize(w - dW, h - dH);
+    Image1->move(Image1->Left() + dW / 2, Image1->Top() + dH / 2);
+    Toolbar().SetZoom100Enabled(true);
+}
+
+void TForm11::Zoom100() {
+    SetViewSize(Picture().Width(), Picture().Height());
+    Image1->move(0, 0);
+    Toolbar().SetZoom100Enabled(false);
+}
+
+void TForm11::Pan(int dx, int dy) { Image1->move(Image1->Left() + dx, Image1->Top() + dy); }

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <vector>
+
+#include "platform/HotKey.h"
+
+namespace {
+
+TEST(AtomTest, SameNameSameAtomOthersDiffer) {
+    const int a = GlobalAddAtom("MyHotKey");
+    const int again = GlobalAddAtom("myhotkey");
+    const int b = GlobalAddAtom("OtherKey");
+    EXPECT_GE(a, 0xC000);
+    EXPECT_GE(b, 0xC000);
+    EXPECT_EQ(a, again) << "atom names ignore case";
+    EXPECT_NE(a, b);
+    EXPECT_EQ(GlobalAddAtom(""), 0);
+    GlobalDeleteAtom(a);
+    GlobalDeleteAtom(again);
+    GlobalDeleteAtom(b);
+}
+
+TEST(AtomTest, AtomLivesUntilEveryAddIsDeleted) {
+    const int first = GlobalAddAtom("Counted");
+    GlobalAddAtom("Counted");
+    GlobalDeleteAtom(first);
+    EXPECT_EQ(GlobalAddAtom("Counted"), first) << "one add is still outstanding";
+    GlobalDeleteAtom(first);
+    GlobalDeleteAtom(first);
+    // Freed: the number is the smallest free one again and goes to the next new name.
+    const int next = GlobalAddAtom("Successor");
+    EXPECT_EQ(next, first);
+    GlobalDeleteAtom(next);
+}
+
+struct Call {
+    int id;
+    unsigned vk;
+};
+
+TEST(HotKeyTest, WithoutX11RegistrationFailsAndNothingIsDelivered) {
+    ASSERT_NE(QGuiApplication::platformName(), "xcb") << "run this program on the offscreen platform";
+    std::vector<Call> calls;
+    EXPECT_FALSE(RegisterHotKey(5, MOD_ALT, VK_F8, [&](int id, unsigned vk) { calls.push_back({id, vk}); }));
+    SimulateHotKey(5);
+    EXPECT_TRUE(calls.empty()) << "a failed registration leaves nothing registered";
+    EXPECT_FALSE(UnregisterHotKey(5));
+}
+
+class HotKeyTestMode : public ::testing::Test {
+protected:
+    void SetUp() override { SetHotKeyTestMode(true); }
+    void TearDown() override {
+        for (int id : {1, 2, 3}) UnregisterHotKey(id);
+        SetHotKeyTestMode(false);
+    }
+    std::function<void(int, unsigned)> Recorder() {
+        return [this](int id, unsigned vk) { calls_.push_back({id, vk}); };
+    }
+    std::vector<Call> calls_;
+};
+
+TEST_F(HotKeyTestMode, SimulatedPressReachesTheRegisteredCallback) {
+    ASSERT_TRUE(RegisterHotKey(1, MOD_ALT, VK_F8, Recorder()));
+    SimulateHotKey(1);
+    SimulateHotKey(2);  // not registered
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].id, 1);
+    EXPECT_EQ(calls_[0].vk, VK_F8);
+
+    EXPECT_TRUE(UnregisterHotKey(1));
+    EXPECT_FALSE(UnregisterHotKey(1));
+    SimulateHotKey(1);
+    EXPECT_EQ(calls_.size(), 1u);
+}
+
+TEST_F(HotKeyTestMode, ReRegisteringAnIdKeepsOneRegistrationWithTheNewCallback) {
+    int oldCalls = 0;
+    ASSERT_TRUE(RegisterHotKey(1, MOD_ALT, VK_F8, [&](int, unsigned) { ++oldCalls; }));
+    ASSERT_TRUE(RegisterHotKey(1, MOD_ALT, VK_F8, Recorder()));
+    SimulateHotKey(1);
+    EXPECT_EQ(oldCalls, 0);
+    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_TRUE(UnregisterHotKey(1));
+    EXPECT_FALSE(UnregisterHotKey(1)) << "one unregister removes it";
+}
+
+TEST_F(HotKeyTestMode, ACombinationBelongsToOneId) {
+    ASSERT_TRUE(RegisterHotKey(1, MOD_ALT, VK_F8, Recorder()));
+    EXPECT_FALSE(RegisterHotKey(2, MOD_ALT, VK_F8, Recorder()));
+    EXPECT_TRUE(RegisterHotKey(3, MOD_ALT | MOD_SHIFT, VK_F8, Recorder()));
+    // Moving id 1 to other keys frees Alt+F8.
+    ASSERT_TRUE(RegisterHotKey(1, MOD_CONTROL, VK_F8, Recorder()));
+    EXPECT_TRUE(RegisterHotKey(2, MOD_ALT, VK_F8, Recorder()));
+}
+
+TEST_F(HotKeyTestMode, CallbackMayUnregisterItsOwnKey) {
+    int calls = 0;
+    ASSERT_TRUE(RegisterHotKey(1, MOD_ALT, VK_F8, [&](int id, unsigned) {
+        ++calls;
+        UnregisterHotKey(id);
+    }));
+    SimulateHotKey(1);
+    SimulateHotKey(1);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

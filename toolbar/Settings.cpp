@@ -1,0 +1,251 @@
+// Drawing settings on the toolbar: the colour swatch and palette, the width box
+// and its spinner, and the settings menu.
+
+#include <QActionGroup>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "about/aboutUnit.h"
+#include "platform/Dialogs.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "surface/Unit11.h"
+#include "toolbar/Unit9.h"
+
+namespace {
+// The swatch's cycle, one colour per click.
+constexpr TColor kColorCycle[18] = {clRed,    clGreen,  clBlue, clGray,   clFuchsia, clGray,
+                                    clBlack,  clLime,   clSilver, clMaroon, clNavy,  clOlive,
+                                    clPurple, clAqua,   clSilver, clTeal,   clWhite, clYellow};
+
+// Palette cells 1..14 have fixed colours; 20..26 get random ones each time the palette opens.
+constexpr TColor kFixedCells[15] = {0,        clRed,  clSilver, clGray,   clTeal,  clPurple, clNavy, clOlive,
+                                    clGreen, clMaroon, clBlack, clLime, clYellow, clWhite, clBlue};
+
+const QString kWidthMessage = QStringLiteral("数据必须是自然数，1-500，请重新输入！");
+
+void PaintCell(QFrame* cell, TColor color) {
+    cell->setProperty("color", uint(color));
+    cell->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid #808080; }")
+                            .arg(QColor(ToQRgb(color)).name()));
+}
+
+// Palette cells are frames: a click on one chooses its colour.
+class CellClick : public QObject {
+public:
+    CellClick(Tform9* toolbar, QFrame* cell) : QObject(cell), toolbar_(toolbar), cell_(cell) {
+        cell->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            toolbar_->Panel01Click(cell_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Tform9* toolbar_;
+    QFrame* cell_;
+};
+}  // namespace
+
+TColor Tform9::PaletteCellColor(const QFrame* cell) { return TColor(cell->property("color").toUInt()); }
+
+void Tform9::BuildSettings() {
+    Panel4 = new QFrame(this);
+    Panel4->setFrameShape(QFrame::Box);
+    Panel4->setAutoFillBackground(true);
+    Panel4->resize(7 * 18 + 6, 3 * 18 + 6);
+    Panel4->hide();
+    int n = 0;
+    for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 25, 26}) {
+        auto* cell = new QFrame(Panel4);
+        cell->setObjectName(QStringLiteral("Panel%1").arg(number, 2, 10, QLatin1Char('0')));
+        cell->setGeometry(3 + (n % 7) * 18, 3 + (n / 7) * 18, 17, 17);
+        PaintCell(cell, number <= 14 ? kFixedCells[number] : clWhite);
+        new CellClick(this, cell);
+        PaletteCells[number] = cell;
+        ++n;
+    }
+
+    Image1->OnClick = [this] { Image1Click(); };
+    Image1->OnDblClick = [this] { Image1DblClick(); };
+    connect(Button1, &QToolButton::clicked, this, [this] { Button1Click(); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
+    connect(UpDown1Down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
+
+    PopupMenu1 = new QMenu(this);
+    auto check = [](QAction* a, bool on) {
+        a->setCheckable(true);
+        a->setChecked(on);
+        return a;
+    };
+    N7 = check(PopupMenu1->addAction(QStringLiteral("自动隐藏")), true);
+    N2 = PopupMenu1->addAction(QStringLiteral("线型"));
+    N2->setVisible(false);
+    auto* lineStyles = new QActionGroup(this);
+    auto lineStyle = [&](const char* caption, TPenStyle style, bool on) {
+        QAction* a = check(PopupMenu1->addAction(QString::fromUtf8(caption)), on);
+        lineStyles->addAction(a);
+        connect(a, &QAction::triggered, this, [this, style] { LineStyle = style; });
+        return a;
+    };
+    N3 = lineStyle("实线", psSolid, true);
+    N4 = lineStyle("虚线", psDash, false);
+    N5 = lineStyle("点画线", psDashDot, false);
+    N8 = lineStyle("双点画线", psDashDotDot, false);
+
+    N11 = PopupMenu1->addMenu(QStringLiteral("混色模式"));
+    auto* mixModes = new QActionGroup(this);
+    auto mixMode = [&](const char* caption, TPenMode mode, bool on) {
+        QAction* a = check(N11->addAction(QString::fromUtf8(caption)), on);
+        mixModes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode] { PenMixMode = mode; });
+        return a;
+    };
+    N15 = mixMode("指定的颜色", pmCopy, true);
+    N16 = mixMode("异或反色", pmNotXor, false);
+    N12 = mixMode("相反色", pmNot, false);
+    N13 = mixMode("色光混合色", pmMerge, false);
+    N14 = mixMode("颜料混合色", pmXor, false);
+
+    N10 = check(PopupMenu1->addAction(QStringLiteral("角度磁吸")), true);
+    N17 = check(PopupMenu1->addAction(QStringLiteral("显示提示信息")), true);
+
+    N18 = PopupMenu1->addMenu(QStringLiteral("填充模式"));
+    auto* fillStyles = new QActionGroup(this);
+    auto fillStyle = [&](const char* caption, TBrushStyle style, bool on) {
+        QAction* a = check(N18->addAction(QString::fromUtf8(caption)), on);
+        fillStyles->addAction(a);
+        connect(a, &QAction::triggered, this, [this, style] { FillStyle = style; });
+        return a;
+    };
+    N19 = fillStyle("实心填充", bsSolid, true);
+    N20 = fillStyle("水平线", bsHorizontal, false);
+    N21 = fillStyle("垂直线", bsVertical, false);
+    N22 = fillStyle("左斜线", bsFDiagonal, false);
+    N23 = fillStyle("右斜线", bsBDiagonal, false);
+    N24 = fillStyle("网格线", bsCross, false);
+    N25 = fillStyle("交叉线", bsDiagCross, false);
+
+    PopupMenu1->addSeparator();
+    N26 = PopupMenu1->addAction(QStringLiteral("关于"));
+    N9 = PopupMenu1->addAction(QStringLiteral("帮助"));
+    N1 = PopupMenu1->addAction(QStringLiteral("退出"));
+
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N17, &QAction::triggered, this, [this] { N17Click(); });
+    connect(N26, &QAction::triggered, this, [this] { N26Click(); });
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+}
+
+void Tform9::ApplyColor(TColor color) {
+    TCanvas& swatch = Image1->Canvas();
+    swatch.Pen.Color = color;
+    swatch.Brush.Color = color;
+    swatch.Brush.Style = bsSolid;
+    swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+    PenColor = color;
+    if (Form11) {
+        Form11->Canvas().Pen.Color = color;
+        Form11->SurfacePenColor = color;
+    }
+}
+
+void Tform9::KeyColor(TColor color, int cycle) {
+    TCanvas& swatch = Image1->Canvas();
+    swatch.Pen.Color = color;
+    swatch.Brush.Color = color;
+    swatch.Brush.Style = bsSolid;
+    swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+    PenColor = color;
+    ColorCycle = cycle;
+}
+
+void Tform9::Image1Click() {
+    const TColor color = kColorCycle[ColorCycle];
+    ColorCycle = ColorCycle >= 17 ? 0 : ColorCycle + 1;
+    ApplyColor(color);
+    Panel4->hide();
+}
+
+void Tform9::Image1DblClick() {
+    if (const auto color = Dialogs::Current().Color(PenColor)) ApplyColor(*color);
+}
+
+void Tform9::Button1Click() {
+    const bool wasVisible = Panel4->isVisible();
+    SyncToolPanels();
+    Panel4->setVisible(!wasVisible);
+    Panel4->move(Panel1->x() + Panel6->x() - 40, Button1->y() + Button1->height());
+    Panel4->raise();
+    AutoSize();
+    if (Screen::Height() < Top() + Panel4->y() + Panel4->height()) SetTop(Screen::Height() / 3 * 2);
+    if (Panel4->isVisible())
+        for (int number = 20; number <= 26; ++number)
+            PaintCell(PaletteCells[number], RGB(Random(256), Random(256), Random(256)));
+}
+
+void Tform9::Panel01Click(QFrame* cell) {
+    ApplyColor(PaletteCellColor(cell));
+    Panel4->hide();
+    AutoSize();
+}
+
+void Tform9::ComboBox1Change() {
+    int width = 0;
+    try {
+        width = StrToInt(ComboBox1->currentText());
+    } catch (const EConvertError&) {
+        ShowMessage(kWidthMessage);
+        return;
+    }
+    PenWidth = width;
+    Image1->Canvas().Pen.Width = width;
+    if (Form11) Form11->Canvas().Pen.Width = width;
+}
+
+void Tform9::UpDown1Click(bool up) {
+    UpDown1Position = std::clamp(UpDown1Position + (up ? 1 : -1), 1, 250);
+    ComboBox1->setEditText(QString::number(UpDown1Position));
+    PenWidth = UpDown1Position;
+    Image1->Canvas().Pen.Width = PenWidth;
+    if (Form11) Form11->Canvas().Pen.Width = PenWidth;
+}
+
+void Tform9::SpeedButton7Click() {
+    PopupMenu1->popup(QPoint(Left() + Panel6->x() + SpeedButton7->x(),
+                             Top() + Panel6->y() + SpeedButton7->y() + SpeedButton7->height()));
+}
+
+void Tform9::N7Click() {
+    // The action has toggled its own check mark already.
+    if (N7->isChecked())
+        Timer2->start();
+    else
+        Timer2->stop();
+}
+
+void Tform9::N17Click() {
+    if (Form11) Form11->ShowHints = N17->isChecked();
+}
+
+void Tform9::N26Click() {
+    if (aboutform) {
+        aboutform->show();
+        aboutform->raise();
+    }
+}
+
+void Tform9::N9Click() {
+    ShowMessage(QStringLiteral(
+        "快捷键：\n+ -                放大 缩小\n方向键             移动屏幕内容\nESC              退出\nAlt+F8:    "
+        "启动或关闭电子教鞭 \n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "
+        "紫色（PURPLE）\ns:   银色（SILVER）\nw:   白色（WHITE）\nY:   黄色（YELLOW）\nZ:   绿色\nx:   灰色\nc:   "
+        "自由画\nv:   画直线"));
+}

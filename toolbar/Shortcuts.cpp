@@ -1,0 +1,157 @@
+// Keys and the wheel on the toolbar, the surface's character keys, the strip's
+// release and the end of a window move.
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "platform/Screen.h"
+#include "surface/Keys.h"
+#include "surface/Unit11.h"
+#include "toolbar/Unit9.h"
+
+namespace {
+struct ColorKey {
+    QChar key;
+    TColor color;
+    int cycle;
+};
+constexpr ColorKey kColorKeys[] = {
+    {u'r', clRed, 0},     {u'g', clGreen, 1},  {u'z', clBlue, 2},    {u'x', clGray, 5},    {u'b', clBlack, 6},
+    {u'p', clPurple, 12}, {u's', clSilver, 14}, {u'w', clWhite, 16}, {u'y', clYellow, 17},
+};
+
+bool SurfaceShown() { return Form11 && Form11->isVisible(); }
+}  // namespace
+
+void Tform9::keyPressEvent(QKeyEvent* event) {
+    // Like the original's key-down then key-press: "=" and "-" reach both.
+    if (const int key = VirtualKey(event)) FormKeyDown(key);
+    if (!event->text().isEmpty()) FormKeyPress(event->text());
+}
+
+void Tform9::FormKeyDown(int key) {
+    if (key == VK_ESCAPE) {
+        if (PointerOn) StartButtonClick();
+        return;
+    }
+    if (!SurfaceShown()) return;
+    switch (key) {
+        case VK_RIGHT: Form11->Pan(10, 0); break;
+        case VK_LEFT: Form11->Pan(-10, 0); break;
+        case VK_UP: Form11->Pan(0, -10); break;
+        case VK_DOWN: Form11->Pan(0, 10); break;
+        case VK_OEM_PLUS:
+        case VK_ADD: SpeedButton3Click(); break;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT: SpeedButton4Click(); break;
+        default: break;
+    }
+}
+
+void Tform9::FormKeyPress(const QString& text) {
+    if (text.size() != 1) return;
+    const QChar key = text.at(0);
+    if (key >= u'1' && key <= u'9') {
+        Image1->Canvas().Pen.Width = key.digitValue();
+        ComboBox1->setEditText(text);
+        return;
+    }
+    for (const ColorKey& c : kColorKeys)
+        if (key == c.key) {
+            KeyColor(c.color, c.cycle);
+            return;
+        }
+    if (key == u'c' && SpeedButton8->isEnabled()) {
+        ToolButtonClick(1);
+        SpeedButton8->setChecked(true);
+    } else if (key == u'v' && SpeedButton9->isEnabled()) {
+        ToolButtonClick(2);
+        SpeedButton9->setChecked(true);
+    } else if (key == u'=' && PointerOn) {
+        SpeedButton3Click();
+    } else if (key == u'-' && PointerOn) {
+        SpeedButton4Click();
+    }
+}
+
+void Tform9::SurfaceKeyPress(const QString& text) {
+    if (text.size() != 1 || !Form11) return;
+    const QChar key = text.at(0);
+    if (key >= u'1' && key <= u'9') {
+        Image1->Canvas().Pen.Width = key.digitValue();
+        Form11->Canvas().Pen.Width = key.digitValue();
+        ComboBox1->setEditText(text);
+        return;
+    }
+    for (const ColorKey& c : kColorKeys)
+        if (key == c.key) {
+            KeyColor(c.color, c.cycle);
+            Form11->Canvas().Pen.Color = c.color;
+            Form11->Canvas().Brush.Color = c.color;
+            return;
+        }
+    if (key == u'c') {
+        ToolButtonClick(1);
+        SpeedButton8->setChecked(true);
+    } else if (key == u'v') {
+        ToolButtonClick(2);
+        SpeedButton9->setChecked(true);
+    }
+}
+
+void Tform9::wheelEvent(QWheelEvent* event) { FormMouseWheel(event->angleDelta().y()); }
+
+void Tform9::FormMouseWheel(int delta) {
+    if (!SurfaceShown()) return;
+    if (delta > 0)
+        SpeedButton3Click();
+    else if (delta < 0)
+        SpeedButton4Click();
+}
+
+void Tform9::SpeedButton3Click() {
+    if (Form11) Form11->ZoomIn();
+}
+
+void Tform9::SpeedButton4Click() {
+    if (Form11) Form11->ZoomOut();
+}
+
+void Tform9::SpeedButton77Click() {
+    if (Form11) Form11->Zoom100();
+}
+
+void Tform9::BitBtn1MouseUp(const QPoint& screenPos) {
+    ToolbarDragging = false;
+    const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
+    if (!click) {
+        WMExitSizeMove();
+        return;
+    }
+    const int sw = Screen::Width();
+    if (Left() > sw - width()) {
+        SetLeft(sw - width());
+        SetAlphaBlendValue(220);
+        BitBtn1->show();
+    } else if (StartCaption() != QStringLiteral("启\n动")) {
+        SetAlphaBlendValue(220);
+        BitBtn1->show();
+        AutoSize();
+        if (Panel6->isVisible())
+            SetLeft(sw - 136);
+        else if (Left() == sw - width())
+            SpeedButton25Click();
+        else
+            SetLeft(sw - width());
+    } else {
+        Dock();
+        Timer1->stop();
+        BitBtn1->hide();
+    }
+    AutoSize();
+    BitBtn1->setText(QStringLiteral("★\n<\n★"));
+}
+
+void Tform9::WMExitSizeMove() {
+    BitBtn1->setText(Left() < Screen::Width() - width() ? QStringLiteral("★\n>\n★") : QStringLiteral("★\n<\n★"));
+}

@@ -1,0 +1,409 @@
+#include "toolbar/Unit9.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "boards/Boards.h"
+#include "platform/HotKey.h"
+#include "platform/IniFile.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/Ticks.h"
+#include "surface/Unit11.h"
+
+Tform9* form9 = nullptr;
+
+namespace {
+// Captions break lines where the original layout does.
+const QString kCaptionOff = QStringLiteral("启\n动");
+const QString kCaptionOn = QStringLiteral("关\n闭");
+const QString kStripOut = QStringLiteral("★\n>\n★");
+const QString kStripIn = QStringLiteral("★\n<\n★");
+const QColor kColourKey(1, 1, 1);
+
+QToolButton* NewButton(QWidget* parent, int left, int top, int w, int h, const QString& hint,
+                       const QString& caption = {}) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(left, top, w, h);
+    button->setToolTip(hint);
+    button->setText(caption);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QString OptionIni() { return QStringLiteral("option.ini"); }
+}  // namespace
+
+Tform9::Tform9() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    SetToolbar(this);
+    setWindowTitle(QStringLiteral("电子教鞭  "));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kColourKey);
+    setPalette(pal);
+
+    Shape1 = new QFrame(this);
+    Shape1->setGeometry(0, 0, 16, 20);
+    Shape1->setStyleSheet(QStringLiteral("QFrame { background: red; border: 2px solid teal; border-radius: 4px; }"));
+    BitBtn1 = NewButton(this, 0, 0, 15, 45, QString(), QStringLiteral("物\n理\n画\n板"));
+    BitBtn1->setStyleSheet(QStringLiteral("QToolButton { color: red; font-weight: bold; }"));
+    BitBtn1->hide();
+    SpeedButton1 = NewButton(this, 16, 0, 21, 46, QStringLiteral("启动电子教鞭"), kCaptionOff);
+    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: red; font-weight: bold; }"));
+    SpeedButton25 = NewButton(this, 16, 46, 21, 26, QStringLiteral("隐藏/显示功能按钮"), QStringLiteral("≡"));
+    SpeedButton25->setCheckable(true);
+    SpeedButton25->hide();
+    SpeedButton49 = NewButton(this, 16, 72, 21, 26, QStringLiteral("打开/关闭高级功能面板"), QStringLiteral("◆"));
+    SpeedButton49->setCheckable(true);
+    SpeedButton49->hide();
+    SpeedButton18 = NewButton(this, 0, 0, 10, 10, QStringLiteral("拖动此处移动电子教鞭窗口"));
+    SpeedButton18->hide();
+
+    Panel6 = new QFrame(this);
+    Panel6->setGeometry(38, 0, 209, 98);
+    Panel6->setAutoFillBackground(true);
+    Panel6->hide();
+    BuildPalette();
+
+    Panel2 = new QFrame(Panel6);
+    Panel2->setGeometry(127, 0, 32, 25);
+    Panel2->setFrameShadow(QFrame::Sunken);
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setToolTip(QStringLiteral("电子白板"));
+    Panel2->setStyleSheet(QStringLiteral("QFrame { background: white; } QLabel { color: black; }"));
+    (new QLabel(QStringLiteral("白板"), Panel2))->setGeometry(2, 2, 28, 21);
+    Panel3 = new QFrame(Panel6);
+    Panel3->setGeometry(127, 26, 32, 25);
+    Panel3->setFrameShadow(QFrame::Sunken);
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setToolTip(QStringLiteral("电子黑板"));
+    Panel3->setStyleSheet(QStringLiteral("QFrame { background: black; } QLabel { color: white; }"));
+    (new QLabel(QStringLiteral("黑板"), Panel3))->setGeometry(2, 2, 28, 21);
+
+    Panel1 = new QFrame(Panel6);
+    Panel1->setGeometry(157, 0, 25, 25);
+    Image1 = new TImage(Panel1);
+    Image1->SetBounds(0, 0, 25, 25);
+    Image1->Picture().SetSize(25, 25);
+    Image1->setToolTip(QStringLiteral("选择绘图笔的颜色"));
+    Button1 = NewButton(Panel6, 179, 0, 12, 23, QStringLiteral("选择颜色"), QStringLiteral("▲"));
+    BitBtn2 = NewButton(Panel6, 192, 0, 17, 23, QStringLiteral("关闭"), QStringLiteral("×"));
+    ComboBox1 = new QComboBox(Panel6);
+    ComboBox1->setGeometry(160, 26, 40, 24);
+    ComboBox1->setEditable(true);
+    QFont widthFont(QStringLiteral("黑体"));
+    widthFont.setPixelSize(16);
+    ComboBox1->setFont(widthFont);
+    for (const char* item : {"1", "2", "3", "4", "6", "8", "10", "14", "18", "25", "30", "35", "40", "45", "50",
+                             "55", "60", "70", "80", "90", "100", "120", "140", "160", "180", "200", "240",
+                             "280", "320", "360", "400"})
+        ComboBox1->addItem(QString::fromLatin1(item));
+    ComboBox1->setCurrentIndex(3);
+    UpDown1Up = NewButton(Panel6, 200, 26, 12, 12, QString(), QStringLiteral("▴"));
+    UpDown1Down = NewButton(Panel6, 200, 38, 12, 12, QString(), QStringLiteral("▾"));
+    BuildSettings();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(120000);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(90000);
+    Timer3->start();
+
+    for (QWidget* handle : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(BitBtn1),
+                            static_cast<QWidget*>(Shape1)})
+        handle->installEventFilter(this);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(SpeedButton23, &QToolButton::clicked, this, [this] { SpeedButton23Click(); });
+    connect(SpeedButton79, &QToolButton::clicked, this, [this] { SpeedButton79Click(); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer1->start(); });
+    connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+
+    FormCreate();
+}
+
+Tform9::~Tform9() {
+    delete Form11;
+    if (form9 == this) form9 = nullptr;
+}
+
+QString Tform9::StartCaption() const { return SpeedButton1->text(); }
+
+void Tform9::AutoSize() {
+    QRect area;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden()) area = area.united(child->geometry());
+    resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
+}
+
+void Tform9::SetAlphaBlendValue(int value) {
+    AlphaBlendValue = value;
+    setWindowOpacity(value / 255.0);
+}
+
+void Tform9::FormCreate() {
+    BitBtn1->setText(QStringLiteral("物\n理\n画\n板"));
+    AutoSize();
+    BitBtn1->show();
+    Shape1->show();
+    AutoSize();
+    const TIniFile ini(OptionIni());
+    move(Screen::Width() - BitBtn1->width() - SpeedButton1->width(),
+         ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), Screen::Height() / 2));
+}
+
+void Tform9::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void Tform9::FormShow() {
+    ToolbarDragging = false;
+    PenMixMode = pmCopy;
+    ResetBoardPages(*this);
+    SpeedButton1->setText(kCaptionOff);
+
+    History.Reset();
+    HistoryCount = 0;
+    RedoCount = 0;
+    SetRedoEnabled(false);
+    SetUndoEnabled(false);
+
+    ColorCycle = 1;
+    PointerOn = false;
+    DrawMode = true;
+    PenColor = clRed;
+    PenWidth = 4;
+    TCanvas& swatch = Image1->Canvas();
+    swatch.Pen.Color = clRed;
+    swatch.Brush.Color = clRed;
+    swatch.Brush.Style = bsSolid;
+    swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+    CurrentTool = 1;
+
+    HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
+    RegisterHotKey(HotKeyId, MOD_ALT, VK_F8, [this](int, unsigned vk) {
+        if (vk != VK_F8) return;
+        StartButtonClick();
+        raise();
+    });
+
+    BitBtn1->setText(kStripIn);
+    ButtonsShown = true;
+    SetAlphaBlendValue(Left() < Screen::Width() - BitBtn1->width() ? 220 : 80);
+    try {
+        swatch.Pen.Width = StrToInt(ComboBox1->currentText());
+    } catch (const EConvertError&) {
+        // A width box holding no number leaves the swatch pen as it was.
+    }
+}
+
+void Tform9::jiaobianstart() {
+    SpeedButton23->setEnabled(false);
+    if (PointerOn) return;
+    SpeedButton25->setEnabled(true);
+
+    // The toolbar must be off the screen before the capture.
+    hide();
+    BusyWait(100);
+
+    auto* surface = new TForm11();
+    Form11 = surface;
+    surface->setWindowState(Qt::WindowFullScreen);
+    surface->show();
+    surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
+
+    show();
+    raise();
+    PointerOn = true;
+
+    SpeedButton49->show();
+    SpeedButton25->show();
+    BitBtn1->resize(BitBtn1->width(), SpeedButton1->height() + SpeedButton49->height() + SpeedButton25->height());
+    SpeedButton1->setText(kCaptionOn);
+    BusyWait(100);
+
+    Panel6->setVisible(ButtonsShown);
+    if (Panel6->isHidden()) Panel19->hide();
+    AutoSize();
+    SetAlphaBlendValue(220);
+    Timer3->stop();
+
+    SpeedButton5Click();
+}
+
+void Tform9::jiaobianend() {
+    SpeedButton25->setEnabled(false);
+    if (Form11) {
+        StoreCurrentPage(*Form11, *this);
+        TForm11* surface = Form11;
+        Form11 = nullptr;
+        surface->close();
+    }
+    PointerOn = false;
+    SpeedButton49->hide();
+    SpeedButton25->hide();
+    SpeedButton1->setText(kCaptionOff);
+    SetAlphaBlendValue(220);
+    Panel6->hide();
+    Panel19->hide();
+    BitBtn1->resize(BitBtn1->width(), SpeedButton1->height());
+    AutoSize();
+    Timer1->start();
+    Timer3->setInterval(90000 + Random(30000));
+    Timer3->start();
+}
+
+void Tform9::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {
+    if (button == Qt::LeftButton) ToolbarDragging = true;
+    GrabStart = GrabLast = screenPos;
+}
+
+void Tform9::SpeedButton1MouseMove(const QPoint& screenPos) {
+    Timer1->stop();
+    if (!ToolbarDragging) return;
+    move(x() + screenPos.x() - GrabLast.x(), y() + screenPos.y() - GrabLast.y());
+    GrabLast = screenPos;
+}
+
+void Tform9::SpeedButton1MouseUp(const QPoint& screenPos) {
+    ToolbarDragging = false;
+    const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
+    if (click) {
+        if (StartCaption() == kCaptionOff)
+            jiaobianstart();
+        else
+            jiaobianend();
+    }
+    FinishStartButtonRelease();
+}
+
+void Tform9::StartButtonClick() {
+    if (StartCaption() == kCaptionOff)
+        jiaobianstart();
+    else
+        jiaobianend();
+    FinishStartButtonRelease();
+}
+
+void Tform9::FinishStartButtonRelease() {
+    BitBtn1->resize(BitBtn1->width(), SpeedButton25->isVisible() ? Panel6->height() : SpeedButton1->height());
+    SpeedButton49->setEnabled(Panel6->isVisible());
+    AutoSize();
+    SetLeft(Screen::Width() - width());
+    BitBtn1->setText(kStripOut);
+}
+
+void Tform9::SpeedButton2Click() {
+    DrawMode = !DrawMode;
+    if (DrawMode) {
+        SpeedButton2->setText(QStringLiteral("绘图状态"));
+        SpeedButton2->setToolTip(QStringLiteral("现在是绘图状态，单击改变为移动状态"));
+    } else {
+        SpeedButton2->setText(QStringLiteral("移动状态"));
+        SpeedButton2->setToolTip(QStringLiteral("现在是移动状态，单击改变为绘图状态"));
+    }
+    if (Form11) Form11->Image1->setCursor(DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
+}
+
+void Tform9::SpeedButton5Click() {
+    if (Form11) ClearAll(*Form11, *this);
+}
+
+void Tform9::SpeedButton23Click() { Undo(); }
+void Tform9::SpeedButton79Click() { Redo(); }
+
+void Tform9::N1Click() {
+    jiaobianend();
+    close();
+}
+
+void Tform9::BitBtn2Click() { close(); }
+
+void Tform9::Dock() {
+    SetLeft(Screen::Width() - BitBtn1->width());
+    SetAlphaBlendValue(80);
+}
+
+void Tform9::Timer1Timer() {
+    const int sw = Screen::Width();
+    if (Panel6->isHidden() && Left() < sw - 15) SetLeft(Left() + 4);
+    if (Panel6->isVisible() && Left() < sw - 136) SetLeft(Left() + 4);
+    if (Panel6->isVisible() && Left() >= sw - 136) {
+        Timer1->stop();
+        BitBtn1->setText(kStripIn);
+        SetLeft(sw - 136);
+        return;
+    }
+    const int edge = sw - SpeedButton2->x();
+    if (Panel6->isHidden() && Left() >= edge - 2 && Left() <= edge + 2) {
+        Timer1->stop();
+        BitBtn1->setText(kStripIn);
+        Dock();
+    }
+}
+
+void Tform9::Timer3Timer() {
+    SetLeft(Screen::Width() - BitBtn1->width());
+    BitBtn1->hide();
+    SetAlphaBlendValue(80);
+    Timer3->stop();
+}
+
+void Tform9::closeEvent(QCloseEvent* event) {
+    if (PointerOn && Form11) {
+        TForm11* surface = Form11;
+        Form11 = nullptr;
+        surface->close();
+    }
+    UnregisterHotKey(HotKeyId);
+    TIniFile ini(OptionIni());
+    ini.WriteInteger(QStringLiteral("option"), QStringLiteral("top"), Top());
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool Tform9::eventFilter(QObject* watched, QEvent* event) {
+    const bool handle = watched == SpeedButton1 || watched == BitBtn1 || watched == Shape1;
+    if (!handle) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            BitBtn1MouseDown(e->button(), e->globalPosition().toPoint());
+            return watched != SpeedButton1;
+        }
+        case QEvent::MouseMove:
+            SpeedButton1MouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (watched == SpeedButton1) {
+                // Let the button pop up first; switching may hide and show this window.
+                const QPoint at = e->globalPosition().toPoint();
+                QMetaObject::invokeMethod(this, [this, at] { SpeedButton1MouseUp(at); }, Qt::QueuedConnection);
+                return false;
+            }
+            BitBtn1MouseUp(e->globalPosition().toPoint());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+QString Tform9::WidthText() const { return ComboBox1->currentText(); }
+void Tform9::SetUndoEnabled(bool on) { SpeedButton23->setEnabled(on); }
+bool Tform9::UndoEnabled() const { return SpeedButton23->isEnabled(); }
+void Tform9::SetRedoEnabled(bool on) { SpeedButton79->setEnabled(on); }
+bool Tform9::RedoEnabled() const { return SpeedButton79->isEnabled(); }
+void Tform9::SetZoom100Enabled(bool on) { SpeedButton77->setEnabled(on); }
+bool Tform9::AngleSnapChecked() const { return N10->isChecked(); }

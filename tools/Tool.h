@@ -1,0 +1,56 @@
+#pragma once
+// The tool interface the surface's pointer frame dispatches through, and the
+// registry keyed by tool code. Tools keep no state of their own: what a tool
+// remembers between events lives in named TForm11 fields, so a new surface
+// starts every tool afresh.
+
+#include <initializer_list>
+
+class TForm11;
+
+class Tool {
+public:
+    virtual ~Tool() = default;
+    // After the press frame, in both the drawing and the move state.
+    virtual void Press(TForm11&) const {}
+    // Every move over the picture, button up or down, before the drag step.
+    // Returning true means the tool handled the whole move itself.
+    virtual bool Hover(TForm11&) const { return false; }
+    // Moves with the button down in the drawing state, after the common pen set-up.
+    virtual void Move(TForm11&) const {}
+    // Release in the drawing state; false ends the release early: no undo, no push.
+    virtual bool Release(TForm11&) const { return true; }
+    // A step failed (say, a bad number in an option box): remove any preview.
+    virtual void Cancel(TForm11&) const {}
+};
+
+// nullptr for codes without steps.
+const Tool* ToolFor(int code);
+
+// Registers tool for code; a code registered twice is a programming error and aborts.
+void RegisterTool(int code, const Tool* tool);
+// Removes a registration (tests register fixture tools and take them away again).
+void UnregisterTool(int code);
+
+// Families register from static initialisers:
+//   static const FreehandTool freehand;
+//   static const ToolRegistration reg{{1, 1005}, &freehand};
+struct ToolRegistration {
+    ToolRegistration(std::initializer_list<int> codes, const Tool* tool);
+};
+
+// The selection layer (a rectangle with handles) acts before the current tool on a
+// press and on a drag; it registers itself here once it exists.
+class SelectionLayer {
+public:
+    virtual ~SelectionLayer() = default;
+    // Press on the picture while a selection is active; true ends the press there.
+    virtual bool PressTest(TForm11&) const = 0;
+    // Drag with the button down while a selection is active; true when a handle
+    // took the move, false to fall through to the tool and the move state.
+    virtual bool Drag(TForm11&) const = 0;
+    // The selection is dropped (a zoom step): remove its frame from the picture.
+    virtual void Dismiss(TForm11&) const {}
+};
+void RegisterSelectionLayer(const SelectionLayer* layer);
+const SelectionLayer* TheSelectionLayer();
