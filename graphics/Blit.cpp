@@ -20,15 +20,17 @@ void TCanvas::Draw(int x, int y, const TBitmap& graphic) {
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& graphic) {
     if (graphic.Empty()) return;
-    const QRect touched =
-        graphics_detail::StretchCopy(owner_.Image(), dest, graphic.Image(), Rect(0, 0, graphic.Width(), graphic.Height()),
-                                     graphic.Transparent, graphic.TransparentColor());
+    const QRect touched = graphics_detail::StretchCopy(owner_.Image(), dest, graphic.Image(),
+                                                       Rect(0, 0, graphic.Width(), graphic.Height()),
+                                                       graphic.Transparent, graphic.TransparentColor());
     AddDamage(touched);
 }
 
 namespace {
 
-long long Cross(long long ax, long long ay, long long bx, long long by) { return ax * by - ay * bx; }
+__int128 Cross(long long ax, long long ay, long long bx, long long by) {
+    return (__int128)ax * by - (__int128)ay * bx;
+}
 
 // floor(num / den) for any signs, den != 0.
 long long FloorDiv128(__int128 num, __int128 den) {
@@ -53,7 +55,7 @@ void PlgBlt(TCanvas& dest, const TPoint destPoints[3], const TCanvas& src, int x
     // e2 of its left edge.
     const long long e1x = (long long)p1.X - p0.X, e1y = (long long)p1.Y - p0.Y;
     const long long e2x = (long long)p2.X - p0.X, e2y = (long long)p2.Y - p0.Y;
-    const long long det = Cross(e1x, e1y, e2x, e2y);
+    const __int128 det = Cross(e1x, e1y, e2x, e2y);
     if (det == 0) return;
 
     const long long xs[4] = {p0.X, p1.X, p2.X, p1.X + e2x};
@@ -85,9 +87,9 @@ void PlgBlt(TCanvas& dest, const TPoint destPoints[3], const TCanvas& src, int x
         QRgb* d = nullptr;
         for (long long x = minX; x <= maxX; ++x) {
             const long long dx2 = 2 * x + 1 - 2LL * p0.X;
-            const long long u = FloorDiv128((__int128)width * Cross(dx2, dy2, e2x, e2y), (__int128)2 * det);
+            const long long u = FloorDiv128(width * Cross(dx2, dy2, e2x, e2y), 2 * det);
             if (u < 0 || u >= width) continue;
-            const long long v = FloorDiv128((__int128)height * Cross(e1x, e1y, dx2, dy2), (__int128)2 * det);
+            const long long v = FloorDiv128(height * Cross(e1x, e1y, dx2, dy2), 2 * det);
             if (v < 0 || v >= height) continue;
             const long long sx = xSrc + u, sy = ySrc + v;
             if (!srcArea.contains(int(sx), int(sy))) continue;

@@ -82,22 +82,38 @@ QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TB
     // One loop per mode, so the mix is inlined rather than switched per pixel.
     auto run = [&](auto mix) { return ApplyMask(mask_, box_, image, mix, p, b, brushStyle); };
     switch (mode) {
-        case pmBlack: return run([](QRgb, QRgb) -> QRgb { return 0; });
-        case pmWhite: return run([](QRgb, QRgb) -> QRgb { return ~0u; });
-        case pmNot: return run([](QRgb, QRgb d) -> QRgb { return ~d; });
-        case pmCopy: return run([](QRgb s, QRgb) -> QRgb { return s; });
-        case pmNotCopy: return run([](QRgb s, QRgb) -> QRgb { return ~s; });
-        case pmMergePenNot: return run([](QRgb s, QRgb d) -> QRgb { return s | ~d; });
-        case pmMaskPenNot: return run([](QRgb s, QRgb d) -> QRgb { return s & ~d; });
-        case pmMergeNotPen: return run([](QRgb s, QRgb d) -> QRgb { return ~s | d; });
-        case pmMaskNotPen: return run([](QRgb s, QRgb d) -> QRgb { return ~s & d; });
-        case pmMerge: return run([](QRgb s, QRgb d) -> QRgb { return s | d; });
-        case pmNotMerge: return run([](QRgb s, QRgb d) -> QRgb { return ~(s | d); });
-        case pmMask: return run([](QRgb s, QRgb d) -> QRgb { return s & d; });
-        case pmNotMask: return run([](QRgb s, QRgb d) -> QRgb { return ~(s & d); });
-        case pmXor: return run([](QRgb s, QRgb d) -> QRgb { return s ^ d; });
-        case pmNotXor: return run([](QRgb s, QRgb d) -> QRgb { return ~(s ^ d); });
-        default: return {};
+        case pmBlack:
+            return run([](QRgb, QRgb) -> QRgb { return 0; });
+        case pmWhite:
+            return run([](QRgb, QRgb) -> QRgb { return ~0u; });
+        case pmNot:
+            return run([](QRgb, QRgb d) -> QRgb { return ~d; });
+        case pmCopy:
+            return run([](QRgb s, QRgb) -> QRgb { return s; });
+        case pmNotCopy:
+            return run([](QRgb s, QRgb) -> QRgb { return ~s; });
+        case pmMergePenNot:
+            return run([](QRgb s, QRgb d) -> QRgb { return s | ~d; });
+        case pmMaskPenNot:
+            return run([](QRgb s, QRgb d) -> QRgb { return s & ~d; });
+        case pmMergeNotPen:
+            return run([](QRgb s, QRgb d) -> QRgb { return ~s | d; });
+        case pmMaskNotPen:
+            return run([](QRgb s, QRgb d) -> QRgb { return ~s & d; });
+        case pmMerge:
+            return run([](QRgb s, QRgb d) -> QRgb { return s | d; });
+        case pmNotMerge:
+            return run([](QRgb s, QRgb d) -> QRgb { return ~(s | d); });
+        case pmMask:
+            return run([](QRgb s, QRgb d) -> QRgb { return s & d; });
+        case pmNotMask:
+            return run([](QRgb s, QRgb d) -> QRgb { return ~(s & d); });
+        case pmXor:
+            return run([](QRgb s, QRgb d) -> QRgb { return s ^ d; });
+        case pmNotXor:
+            return run([](QRgb s, QRgb d) -> QRgb { return ~(s ^ d); });
+        default:
+            return {};
     }
 }
 
@@ -108,11 +124,16 @@ const std::vector<int>& DashPattern(TPenStyle style) {
     static const std::vector<int> dashDot{9, 6, 3, 6};
     static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
     switch (style) {
-        case psDash: return dash;
-        case psDot: return dot;
-        case psDashDot: return dashDot;
-        case psDashDotDot: return dashDotDot;
-        default: return solid;
+        case psDash:
+            return dash;
+        case psDot:
+            return dot;
+        case psDashDot:
+            return dashDot;
+        case psDashDotDot:
+            return dashDotDot;
+        default:
+            return solid;
     }
 }
 
@@ -241,20 +262,28 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
             bool outer = false;
             if (cur.curve->hasCentre) {
                 const double here = CentreDistance2(*cur.curve, cur.x, cur.y);
-                const double other = CentreDistance2(*cur.curve, last->x + next.x - cur.x, last->y + next.y - cur.y);
+                const double other =
+                    CentreDistance2(*cur.curve, last->x + next.x - cur.x, last->y + next.y - cur.y);
                 outer = here >= other;
                 // Keep an inner corner when the next pixel is an outer one that goes instead.
-                if (!outer && i + 2 < pixels.size() && next.soft && IsCorner(cur, next, pixels[i + 2])) drop = false;
+                if (!outer && i + 2 < pixels.size() && next.soft && IsCorner(cur, next, pixels[i + 2]))
+                    drop = false;
             }
             if (drop) {
                 // A dropped corner outside the curve is outside the figure: no brush there.
-                if (outer && coverage.Get(cur.x, cur.y) != Coverage::kPen) coverage.Set(cur.x, cur.y, Coverage::kGap);
+                if (outer && coverage.Get(cur.x, cur.y) != Coverage::kPen)
+                    coverage.Set(cur.x, cur.y, Coverage::kGap);
                 ++pruned;
                 continue;
             }
         }
         last = &cur;
-        coverage.Set(cur.x, cur.y, isOn(cur.step - pruned) ? Coverage::kPen : Coverage::kGap);
+        // Where an outline crosses itself, a dash wins over a gap.
+        if (isOn(cur.step - pruned)) {
+            coverage.Set(cur.x, cur.y, Coverage::kPen);
+        } else if (coverage.Get(cur.x, cur.y) != Coverage::kPen) {
+            coverage.Set(cur.x, cur.y, Coverage::kGap);
+        }
     }
 }
 
@@ -268,8 +297,30 @@ QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const 
     const int x0 = std::max(0LL, std::min<long long>(destRect.Left, destRect.Right));
     const int x1 = (int)std::min<long long>(dest.width(), std::max<long long>(destRect.Left, destRect.Right));
     const int y0 = std::max(0LL, std::min<long long>(destRect.Top, destRect.Bottom));
-    const int y1 = (int)std::min<long long>(dest.height(), std::max<long long>(destRect.Top, destRect.Bottom));
+    const int y1 =
+        (int)std::min<long long>(dest.height(), std::max<long long>(destRect.Top, destRect.Bottom));
     if (x0 >= x1 || y0 >= y1) return {};
+
+    // Same size and orientation (undo, board pages): whole rows at a time.
+    if (!transparent && dw == sw && dh == sh && dw > 0 && dh > 0 && src.format() == QImage::Format_RGB32 &&
+        dest.format() == QImage::Format_RGB32) {
+        const long long offX = (long long)srcRect.Left - destRect.Left;
+        const long long offY = (long long)srcRect.Top - destRect.Top;
+        const int cx0 = (int)std::max<long long>(x0, -offX);
+        const int cx1 = (int)std::min<long long>(x1, src.width() - offX);
+        const int cy0 = (int)std::max<long long>(y0, -offY);
+        const int cy1 = (int)std::min<long long>(y1, src.height() - offY);
+        if (cx0 >= cx1 || cy0 >= cy1) return {};
+        const size_t bytes = size_t(cx1 - cx0) * 4;
+        // Within one image, copy rows from the far end first when moving down.
+        const bool bottomUp = &dest == &src && offY < 0;
+        for (int i = 0; i < cy1 - cy0; ++i) {
+            const int y = bottomUp ? cy1 - 1 - i : cy0 + i;
+            const uchar* from = src.constScanLine(int(y + offY)) + (cx0 + offX) * 4;
+            std::memmove(dest.scanLine(y) + cx0 * 4, from, bytes);
+        }
+        return QRect(cx0, cy0, cx1 - cx0, cy1 - cy0);
+    }
 
     // Destination pixel centre (x + 1/2) maps to source start + (x + 1/2 - destStart) * s/d;
     // with negative sizes the same rule mirrors.
@@ -277,13 +328,15 @@ QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const 
                             int limit) {
         std::vector<int> map(size_t(to - from));
         for (int i = from; i < to; ++i) {
-            long long num = (2 * ((long long)i - dStart) + 1) * s;
-            long long den = 2 * d;
+            __int128 num = (__int128)(2 * ((long long)i - dStart) + 1) * s;
+            __int128 den = 2 * (__int128)d;
             if (den < 0) {
                 num = -num;
                 den = -den;
             }
-            const long long v = sStart + FloorDiv(num, den);
+            __int128 q = num / den;
+            if (num % den != 0 && num < 0) --q;
+            const __int128 v = sStart + q;
             map[size_t(i - from)] = (v >= 0 && v < limit) ? int(v) : -1;
         }
         return map;

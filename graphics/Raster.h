@@ -23,22 +23,23 @@ inline bool HatchBit(TBrushStyle style, int x, int y) {
     const int u = x & 7;
     const int v = y & 7;
     switch (style) {
-        case bsSolid: return true;
-        case bsHorizontal: return v == 3;
-        case bsVertical: return u == 3;
-        case bsCross: return u == 3 || v == 3;
-        case bsFDiagonal: return u == v;
-        case bsBDiagonal: return u + v == 7;
-        case bsDiagCross: return u == v || u + v == 7;
-        default: return false;
+        case bsSolid:
+            return true;
+        case bsHorizontal:
+            return v == 3;
+        case bsVertical:
+            return u == 3;
+        case bsCross:
+            return u == 3 || v == 3;
+        case bsFDiagonal:
+            return u == v;
+        case bsBDiagonal:
+            return u + v == 7;
+        case bsDiagCross:
+            return u == v || u + v == 7;
+        default:
+            return false;
     }
-}
-
-// Floor of a / b for b > 0.
-inline long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b) != 0 && a < 0) --q;
-    return q;
 }
 
 // Coverage of one primitive over `box` (image coordinates, already clipped to the image).

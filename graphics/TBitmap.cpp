@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 TBitmap::TBitmap() : canvas_(*this) {}
 
@@ -74,6 +75,8 @@ void TBitmap::Assign(const TBitmap& source) {
 }
 
 void TBitmap::Assign(const QImage& source) {
+    // Our own pixels (or an image sharing them): nothing to copy.
+    if (!source.isNull() && source.constBits() == std::as_const(image_).constBits()) return;
     const int oldWidth = Width();
     const int oldHeight = Height();
     if (source.isNull()) {

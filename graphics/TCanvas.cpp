@@ -101,7 +101,7 @@ public:
         u_.resize(size_t(n_) + 1);
         for (int i = 0; i <= n_; ++i) u_[size_t(i)] = 2 * i <= n_ ? std::cos(i * h) : std::sin((n_ - i) * h);
     }
-    int Steps() const { return n_; }      // points per quarter
+    int Steps() const { return n_; }  // points per quarter
     double Step() const { return std::numbers::pi / 2 / n_; }
 
     // Pixel of sample j (any integer; 4n samples per turn) around centre (cx, cy).
@@ -111,10 +111,14 @@ public:
         const int k = int(j / n_);
         const size_t i = size_t(j % n_), m = size_t(n_) - i;
         switch (k) {
-            case 0: return Pixel(cx, cy, rx_ * u_[i], -ry_ * u_[m], k);
-            case 1: return Pixel(cx, cy, -rx_ * u_[m], -ry_ * u_[i], k);
-            case 2: return Pixel(cx, cy, -rx_ * u_[i], ry_ * u_[m], k);
-            default: return Pixel(cx, cy, rx_ * u_[m], ry_ * u_[i], k);
+            case 0:
+                return Pixel(cx, cy, rx_ * u_[i], -ry_ * u_[m], k);
+            case 1:
+                return Pixel(cx, cy, -rx_ * u_[m], -ry_ * u_[i], k);
+            case 2:
+                return Pixel(cx, cy, -rx_ * u_[i], ry_ * u_[m], k);
+            default:
+                return Pixel(cx, cy, rx_ * u_[m], ry_ * u_[i], k);
         }
     }
     // Pixel of the exact point at angle t (counter-clockwise on the screen).
@@ -357,7 +361,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
     const double inset = InsideFrameInset(Pen);
     const EllipseGeometry outer = EllipseIn(l, t, r, b);
-    const EllipseGeometry inner{outer.cx, outer.cy, std::max(0.0, outer.rx - inset), std::max(0.0, outer.ry - inset)};
+    const EllipseGeometry inner{outer.cx, outer.cy, std::max(0.0, outer.rx - inset),
+                                std::max(0.0, outer.ry - inset)};
     Figure figure;
     figure.filled = true;
     figure.path.addEllipse(inner.Rect());
@@ -368,7 +373,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-void DrawArcFigure(TCanvas& canvas, ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+void DrawArcFigure(TCanvas& canvas, ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                   int y4) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
     const EllipseGeometry e = EllipseIn(l, t, r, b);

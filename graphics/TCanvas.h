@@ -2,6 +2,21 @@
 // A drawing canvas with GDI's rules over a TBitmap's QImage. Every drawing call is
 // one QPainter pass (antialiasing off) or one pass of our own pixel code, and adds
 // the rectangle it touched to the canvas's damage.
+//
+// Figures (lines, outlines and their interiors) are first rasterised into a coverage
+// mask and then mixed into the picture with Pen.Mode, each pixel once: pen over
+// brush, never both. So any figure drawn twice in pmNotXor leaves no trace, hatch
+// gaps stay transparent in every mode, and RGB32 pixels stay opaque.
+// - Pen.Width <= 1 draws GDI's one-pixel lines (end pixel left out, styles patterned
+//   pixel by pixel and continued along a whole outline). Wider pens are solid, round
+//   at ends and joins, centred on the outline; psInsideFrame pulls a box figure's
+//   outline in so the whole stroke stays inside the box.
+// - Hatches are 8x8 cells anchored at the bitmap origin; the lines of bsHorizontal and
+//   bsVertical run through row/column 3 of each cell.
+// - Pen.Mode applies to figures only. FillRect, FrameRect and FloodFill paint the
+//   brush as it is, and text and block transfers copy, as GDI's do.
+// - Text is drawn antialiased (legible Chinese); bsSolid puts an opaque box in the
+//   brush colour behind it, any other brush style leaves the background.
 
 #include <QFont>
 #include <QRect>
@@ -77,7 +92,7 @@ public:
     // Copies src's rectangle into dest, stretching by nearest neighbour; an inverted
     // rectangle (Right < Left or Bottom < Top) mirrors.
     void CopyRect(const TRect& dest, const TCanvas& src, const TRect& source);
-    void Draw(int x, int y, const TBitmap& graphic);
+    void Draw(int x, int y, const TBitmap& graphic);  // as StretchDraw at the graphic's own size
     // Honours graphic.Transparent: pixels equal to its transparent colour are skipped.
     void StretchDraw(const TRect& dest, const TBitmap& graphic);
 

@@ -55,7 +55,8 @@ int StrToInt(const QString& text) {
     if (begin < end && text[begin] == u'$') {
         hex = true;
         ++begin;
-    } else if (end - begin > 2 && text[begin] == u'0' && (text[begin + 1] == u'x' || text[begin + 1] == u'X')) {
+    } else if (end - begin > 2 && text[begin] == u'0' &&
+               (text[begin + 1] == u'x' || text[begin + 1] == u'X')) {
         hex = true;
         begin += 2;
     }
@@ -65,7 +66,8 @@ int StrToInt(const QString& text) {
     const long long limit = hex ? 0xFFFFFFFFLL : (negative ? 2147483648LL : 2147483647LL);
     long long value = 0;
     for (int i = begin; i < end; ++i) {
-        const int digit = hex ? HexDigit(text[i]) : (text[i] >= u'0' && text[i] <= u'9' ? text[i].unicode() - u'0' : -1);
+        const int digit =
+            hex ? HexDigit(text[i]) : (text[i] >= u'0' && text[i] <= u'9' ? text[i].unicode() - u'0' : -1);
         if (digit < 0) throw fail();
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) throw fail();

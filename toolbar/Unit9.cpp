@@ -42,9 +42,15 @@ Tform9::Tform9() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::W
     setWindowTitle(QStringLiteral("电子教鞭  "));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kColourKey);
-    setPalette(pal);
+    // The form's own background is the colour key: see-through, so only the
+    // controls show. The controls keep the ordinary light palette.
+    QPalette controls = palette();
+    // Roles set explicitly, or the children would inherit the key colour.
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        controls.setColor(role, controls.color(role));
+    QPalette key = palette();
+    key.setColor(QPalette::Window, kColourKey);
+    setPalette(key);
 
     Shape1 = new QFrame(this);
     Shape1->setGeometry(0, 0, 16, 20);
@@ -106,6 +112,10 @@ Tform9::Tform9() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::W
     UpDown1Up = NewButton(Panel6, 200, 26, 12, 12, QString(), QStringLiteral("▴"));
     UpDown1Down = NewButton(Panel6, 200, 38, 12, 12, QString(), QStringLiteral("▾"));
     BuildSettings();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->setPalette(controls);
+        child->setAutoFillBackground(true);
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);

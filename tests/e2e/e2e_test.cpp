@@ -192,6 +192,45 @@ TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
+TEST_F(Pemblo, StripClickDocksAndPullsOutAltF8TogglesFromAnotherWindow) {
+    const QRect start = ToolbarRect();
+    auto clickStrip = [&] {
+        Xdo({"mousemove", QString::number(ToolbarRect().left() + 5), QString::number(start.top() + 5)});
+        Xdo({"click", "1"});
+    };
+    // It starts a pixel past the edge: a click on the strip's handle pulls it fully in view.
+    clickStrip();
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().right() == kW - 1; })) << ToolbarRect().left();
+    // Pointer off and fully on screen: a click docks it, leaving only the strip.
+    clickStrip();
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().left() == kW - 15; })) << ToolbarRect().left();
+    // Docked: a click on the strip pulls it out again.
+    clickStrip();
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().right() == kW - 1; })) << ToolbarRect().left();
+
+    // Another window has the focus; the hot key still reaches the program.
+    desktop_->activateWindow();
+    Xdo({"windowfocus", "--sync", QString::number(desktop_->winId())});
+    Xdo({"key", "alt+F8"});
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().width() > 200; })) << "Alt+F8 did not switch the pointer on";
+    Pump(300);
+    EXPECT_EQ(Mismatches(GrabScreen(), {}, QRect(0, 0, 600, 700), {}), 0);
+
+    if (const QByteArray dir = qgetenv("PEMBLO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The figure panel out too, for the README's picture.
+        const QRect bar = ToolbarRect();
+        Xdo({"mousemove", QString::number(bar.left() + 26), QString::number(bar.top() + 85)});
+        Xdo({"click", "1"});
+        Pump(500);
+        const QRect out = ToolbarRect();
+        GrabScreen().copy(out.adjusted(-40, -20, 0, 20)).save(QString::fromLocal8Bit(dir) + "/toolbar.png");
+    }
+
+    Xdo({"key", "alt+F8"});
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().width() < 100; })) << "Alt+F8 did not switch the pointer off";
+    EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -33,7 +33,8 @@ TEST(CopyRect, CopiesStretchesAndMirrors) {
             for (int x = 0; x < 30; ++x) {
                 const TColor want =
                     c.covered.contains(x, y) ? c.expect(x - c.covered.left(), y - c.covered.top()) : clGray;
-                ASSERT_EQ(dest.Canvas().Pixels(x, y), want) << c.dest.Left << "," << c.dest.Top << " at " << x << "," << y;
+                ASSERT_EQ(dest.Canvas().Pixels(x, y), want)
+                    << c.dest.Left << "," << c.dest.Top << " at " << x << "," << y;
             }
     }
 }
@@ -48,7 +49,8 @@ TEST(CopyRect, IsClippedToBothBitmaps) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool copied = x >= 4 && x < 8 && y >= 6;
-            ASSERT_EQ(dest.Canvas().Pixels(x, y), copied ? src.Canvas().Pixels(x - 4, y - 6) : clGray) << x << "," << y;
+            ASSERT_EQ(dest.Canvas().Pixels(x, y), copied ? src.Canvas().Pixels(x - 4, y - 6) : clGray)
+                << x << "," << y;
         }
 }
 

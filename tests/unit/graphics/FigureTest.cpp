@@ -183,7 +183,8 @@ TEST(Figure, PolyBezierStartsAtTheFirstPointAndBendsTowardItsControls) {
     EXPECT_EQ(ink.left(), 5);
     EXPECT_EQ(ink.top(), 5);
     // The curve passes B(1/2) = (10.6, 10.6), not the straight chord through (27, 27).
-    EXPECT_NE(Count(bitmap, [](int x, int y, TColor p) { return p == clBlack && x >= 9 && x <= 12 && y >= 9 && y <= 12; }),
+    EXPECT_NE(Count(bitmap, [](int x, int y,
+                               TColor p) { return p == clBlack && x >= 9 && x <= 12 && y >= 9 && y <= 12; }),
               0);
     EXPECT_EQ(c.Pixels(27, 27), clWhite);
 }
@@ -218,7 +219,8 @@ TEST(Hatch, PatternsAreAnchoredAtTheBitmapOriginWithTransparentGaps) {
             a.Canvas().Rectangle(3, 5, 60, 61);
             b.Canvas().Ellipse(-40, -37, 110, 120);
             // Yellow is (255, 255, 0); pmNotXor gives 255 - (pen ^ dest) per channel.
-            const TColor on = mode == pmCopy ? clYellow : RGB(255 - (255 ^ 0x10), 255 - (255 ^ 0x70), 255 - (0 ^ 0x30));
+            const TColor on =
+                mode == pmCopy ? clYellow : RGB(255 - (255 ^ 0x10), 255 - (255 ^ 0x70), 255 - (0 ^ 0x30));
             const std::string what = "hatch " + std::to_string(hatch) + " mode " + std::to_string(mode);
             int set = 0;
             for (int y = 8; y < 56; ++y)
@@ -332,16 +334,19 @@ TEST(Figure, ThinOutlinesEncloseTheirBrushCompletely) {
                 for (int x = 0; x < 80; ++x) {
                     if (c.Pixels(x, y) != clYellow) continue;
                     ++brush;
-                    ASSERT_TRUE(x > first && x < lastPen) << "figure " << figure << " box " << r.Left << "," << r.Top
-                                                          << " at " << x << "," << y;
+                    ASSERT_TRUE(x > first && x < lastPen) << "figure " << figure << " box " << r.Left << ","
+                                                          << r.Top << " at " << x << "," << y;
                 }
             }
             for (int x = 0; x < 80; ++x) {
                 int first = 70, lastPen = -1;
                 for (int y = 0; y < 70; ++y)
                     if (c.Pixels(x, y) == clBlue) first = std::min(first, y), lastPen = y;
-                for (int y = 0; y < 70; ++y)
-                    if (c.Pixels(x, y) == clYellow) ASSERT_TRUE(y > first && y < lastPen) << figure << " at " << x << "," << y;
+                for (int y = 0; y < 70; ++y) {
+                    if (c.Pixels(x, y) == clYellow) {
+                        ASSERT_TRUE(y > first && y < lastPen) << figure << " at " << x << "," << y;
+                    }
+                }
             }
             EXPECT_GT(brush, 20) << figure;
         }

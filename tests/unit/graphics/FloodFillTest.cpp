@@ -10,8 +10,8 @@ TEST(FloodFill, BorderFillCoversExactlyTheInsideOfAClosedOutline) {
     FillNoise(bitmap);
     TCanvas& c = bitmap.Canvas();
     c.Brush.Style = bsClear;
-    c.Rectangle(5, 6, 50, 40);        // frame: x 5 and 49, y 6 and 39
-    c.Rectangle(20, 15, 30, 25);      // an island inside, its own inside unreachable
+    c.Rectangle(5, 6, 50, 40);    // frame: x 5 and 49, y 6 and 39
+    c.Rectangle(20, 15, 30, 25);  // an island inside, its own inside unreachable
     const QImage before = bitmap.Image().copy();
     c.Brush.Style = bsSolid;
     c.Brush.Color = clRed;

@@ -13,7 +13,8 @@ using namespace graphics_test;
 TEST(Line, WidthOneLeavesOutTheEndPixelAndMovesThePen) {
     const struct {
         TPoint from, to;
-    } cases[] = {{{2, 5}, {12, 5}}, {{12, 5}, {2, 5}}, {{6, 1}, {6, 14}}, {{1, 1}, {11, 11}}, {{14, 2}, {3, 9}}};
+    } cases[] = {
+        {{2, 5}, {12, 5}}, {{12, 5}, {2, 5}}, {{6, 1}, {6, 14}}, {{1, 1}, {11, 11}}, {{14, 2}, {3, 9}}};
     for (const auto& line : cases) {
         TBitmap bitmap(16, 16);
         TCanvas& c = bitmap.Canvas();
@@ -100,7 +101,8 @@ TEST(Line, DashPatternsHaveGdiRunLengthsAndUnpaintedGaps) {
     const struct {
         TPenStyle style;
         std::vector<int> pattern;
-    } styles[] = {{psDash, {18, 6}}, {psDot, {3, 3}}, {psDashDot, {9, 6, 3, 6}}, {psDashDotDot, {9, 3, 3, 3, 3, 3}}};
+    } styles[] = {
+        {psDash, {18, 6}}, {psDot, {3, 3}}, {psDashDot, {9, 6, 3, 6}}, {psDashDotDot, {9, 3, 3, 3, 3, 3}}};
     const TColor background = RGB(0x40, 0x80, 0xC0);
     for (const auto& s : styles) {
         // Horizontal, vertical, diagonal and a shallow slope, each 100 pixels long.
@@ -118,7 +120,8 @@ TEST(Line, DashPatternsHaveGdiRunLengthsAndUnpaintedGaps) {
             c.MoveTo(line.from.X, line.from.Y);
             c.LineTo(line.from.X + 100 * line.dx, line.from.Y + 100 * line.dy);
             std::vector<TPoint> path;
-            for (int k = 0; k < 100; ++k) path.push_back({line.from.X + k * line.dx, line.from.Y + k * line.dy});
+            for (int k = 0; k < 100; ++k)
+                path.push_back({line.from.X + k * line.dx, line.from.Y + k * line.dy});
             EXPECT_EQ(Runs(bitmap, path, clRed, background), Expand(s.pattern, 100))
                 << "style " << s.style << " direction " << line.dx << "," << line.dy;
             EXPECT_EQ(Count(bitmap, [&](int, int, TColor p) { return p != clRed && p != background; }), 0);
@@ -176,8 +179,8 @@ TEST(Damage, ShortLineReportsATightRectangle) {
     c.Pen.Width = 8;
     c.LineTo(1010, 703);
     const QRect wide = c.Damage();
-    EXPECT_TRUE(QRect(1001, 698, 14, 10).contains(wide)) << wide.x() << "," << wide.y() << " " << wide.width()
-                                                         << "x" << wide.height();
+    EXPECT_TRUE(QRect(1001, 698, 14, 10).contains(wide))
+        << wide.x() << "," << wide.y() << " " << wide.width() << "x" << wide.height();
     EXPECT_TRUE(wide.contains(QRect(1006, 703, 5, 1)));
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[1], wide);

@@ -17,22 +17,38 @@ namespace {
 int Expected(TPenMode mode, int p, int d) {
     const int np = 255 - p, nd = 255 - d;
     switch (mode) {
-        case pmBlack: return 0;
-        case pmWhite: return 255;
-        case pmNop: return d;
-        case pmNot: return nd;
-        case pmCopy: return p;
-        case pmNotCopy: return np;
-        case pmMergePenNot: return p | nd;
-        case pmMaskPenNot: return p & nd;
-        case pmMergeNotPen: return np | d;
-        case pmMaskNotPen: return np & d;
-        case pmMerge: return p | d;
-        case pmNotMerge: return 255 - (p | d);
-        case pmMask: return p & d;
-        case pmNotMask: return 255 - (p & d);
-        case pmXor: return p ^ d;
-        case pmNotXor: return 255 - (p ^ d);
+        case pmBlack:
+            return 0;
+        case pmWhite:
+            return 255;
+        case pmNop:
+            return d;
+        case pmNot:
+            return nd;
+        case pmCopy:
+            return p;
+        case pmNotCopy:
+            return np;
+        case pmMergePenNot:
+            return p | nd;
+        case pmMaskPenNot:
+            return p & nd;
+        case pmMergeNotPen:
+            return np | d;
+        case pmMaskNotPen:
+            return np & d;
+        case pmMerge:
+            return p | d;
+        case pmNotMerge:
+            return 255 - (p | d);
+        case pmMask:
+            return p & d;
+        case pmNotMask:
+            return 255 - (p & d);
+        case pmXor:
+            return p ^ d;
+        case pmNotXor:
+            return 255 - (p ^ d);
     }
     return -1;
 }
@@ -45,9 +61,11 @@ TColor ExpectedColour(TPenMode mode, TColor p, TColor d) {
 }  // namespace
 
 TEST(PenMode, SixteenModesGiveGdiResultsForPenAndBrush) {
-    const std::pair<TColor, TColor> pairs[] = {
-        {clRed, clWhite}, {clBlack, clWhite}, {RGB(0x12, 0x9A, 0xF0), RGB(0x5C, 0x33, 0x0F)},
-        {clWhite, clNavy}, {RGB(0xA5, 0x5A, 0x01), RGB(0xA5, 0xFF, 0x00)}};
+    const std::pair<TColor, TColor> pairs[] = {{clRed, clWhite},
+                                               {clBlack, clWhite},
+                                               {RGB(0x12, 0x9A, 0xF0), RGB(0x5C, 0x33, 0x0F)},
+                                               {clWhite, clNavy},
+                                               {RGB(0xA5, 0x5A, 0x01), RGB(0xA5, 0xFF, 0x00)}};
     for (int m = pmBlack; m <= pmNotXor; ++m) {
         const auto mode = TPenMode(m);
         for (const auto& [pen, dest] : pairs) {
@@ -68,8 +86,8 @@ TEST(PenMode, SixteenModesGiveGdiResultsForPenAndBrush) {
             c.Brush.Style = bsSolid;
             c.Rectangle(20, 5, 30, 15);
             const TColor want = ExpectedColour(mode, pen, dest);
-            const std::string what = "mode " + std::to_string(m) + " pen " + std::to_string(pen) + " dest " +
-                                     std::to_string(dest);
+            const std::string what =
+                "mode " + std::to_string(m) + " pen " + std::to_string(pen) + " dest " + std::to_string(dest);
             EXPECT_EQ(c.Pixels(5, 1), want) << what;
             EXPECT_EQ(c.Pixels(7, 10), want) << what;
             EXPECT_EQ(c.Pixels(25, 10), want) << what;
@@ -96,8 +114,14 @@ const std::vector<Primitive>& Primitives() {
              c.MoveTo(7, 9);
              c.LineTo(71, 50);
          }},
-        {"Polyline", false, [](TCanvas& c) { c.Polyline({{5, 5}, {60, 12}, {20, 55}, {70, 60}, {40, 20}}); }},
-        {"Polygon", true, [](TCanvas& c) { c.Polygon({{10, 10}, {70, 20}, {15, 60}, {65, 55}, {40, 5}}); }},
+        {"Polyline", false,
+         [](TCanvas& c) {
+             c.Polyline({{5, 5}, {60, 12}, {20, 55}, {70, 60}, {40, 20}});
+         }},
+        {"Polygon", true,
+         [](TCanvas& c) {
+             c.Polygon({{10, 10}, {70, 20}, {15, 60}, {65, 55}, {40, 5}});
+         }},
         {"Rectangle", true, [](TCanvas& c) { c.Rectangle(60, 55, 12, 9); }},
         {"RoundRect", true, [](TCanvas& c) { c.RoundRect(8, 10, 70, 58, 25, 17); }},
         {"Ellipse", true, [](TCanvas& c) { c.Ellipse(9, 12, 68, 57); }},
@@ -105,7 +129,9 @@ const std::vector<Primitive>& Primitives() {
         {"Pie", true, [](TCanvas& c) { c.Pie(8, 8, 70, 60, 10, 20, 70, 15); }},
         {"Chord", true, [](TCanvas& c) { c.Chord(8, 8, 70, 60, 60, 70, 15, 0); }},
         {"PolyBezier", false,
-         [](TCanvas& c) { c.PolyBezier({{5, 60}, {20, -10}, {50, 80}, {70, 10}, {75, 30}, {40, 70}, {10, 30}}); }},
+         [](TCanvas& c) {
+             c.PolyBezier({{5, 60}, {20, -10}, {50, 80}, {70, 10}, {75, 30}, {40, 70}, {10, 30}});
+         }},
     };
     return list;
 }
@@ -131,13 +157,15 @@ TEST(PenMode, DrawingAnyFigureTwiceInNotXorRestoresEveryPixel) {
                     c.Brush.Color = RGB(0xE0, 0x10, 0x55);
                     c.Brush.Style = brush;
                     const std::string what = std::string(primitive.name) + " width " + std::to_string(width) +
-                                             " style " + std::to_string(style) + " brush " + std::to_string(brush);
+                                             " style " + std::to_string(style) + " brush " +
+                                             std::to_string(brush);
                     primitive.draw(c);
                     const bool drawsSomething = style != psClear || (primitive.closed && brush != bsClear);
                     EXPECT_EQ(bitmap.Image() != before, drawsSomething) << what;
                     EXPECT_TRUE(AllOpaque(bitmap)) << what;
                     primitive.draw(c);
-                    EXPECT_TRUE(bitmap.Image() == before) << what << " left " << DiffBox(bitmap.Image(), before).width();
+                    EXPECT_TRUE(bitmap.Image() == before)
+                        << what << " left " << DiffBox(bitmap.Image(), before).width();
                 }
             }
         }
@@ -156,9 +184,8 @@ TEST(PenMode, NotXorOnWhiteShowsThePenColourOncePerPixel) {
             c.Pen.Mode = pmNotXor;
             c.Brush.Color = clYellow;
             primitive.draw(c);
-            const int others = Count(bitmap, [](int, int, TColor p) {
-                return p != clWhite && p != clBlue && p != clYellow;
-            });
+            const int others = Count(
+                bitmap, [](int, int, TColor p) { return p != clWhite && p != clBlue && p != clYellow; });
             EXPECT_EQ(others, 0) << primitive.name << " width " << width;
             EXPECT_GT(Count(bitmap, [](int, int, TColor p) { return p == clBlue; }), 40) << primitive.name;
         }

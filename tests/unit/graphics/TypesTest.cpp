@@ -7,8 +7,8 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
     const struct {
         double in;
         int out;
-    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, 0},       {-1.5, -2},
-                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7.0, 7}, {1e12, 2147483647}};
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0}, {-1.5, -2},
+                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7.0, 7},  {1e12, 2147483647}};
     for (const auto& c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
 
@@ -16,16 +16,26 @@ TEST(StrToInt, AcceptsWholeNumbersWithSignBlanksAndHex) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"0", 0},          {"42", 42},         {"  17  ", 17},        {"\t-3", -3},
-                 {"+8", 8},         {"007", 7},         {"$1F", 31},           {"$ff", 255},
-                 {"0x10", 16},      {"-$10", -16},      {"2147483647", 2147483647},
-                 {"-2147483648", -2147483647 - 1},      {"$FFFFFFFF", -1}};
+    } cases[] = {{"0", 0},
+                 {"42", 42},
+                 {"  17  ", 17},
+                 {"\t-3", -3},
+                 {"+8", 8},
+                 {"007", 7},
+                 {"$1F", 31},
+                 {"$ff", 255},
+                 {"0x10", 16},
+                 {"-$10", -16},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"$FFFFFFFF", -1}};
     for (const auto& c : cases) EXPECT_EQ(StrToInt(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(StrToInt, RejectsOtherTextWithAReadableMessage) {
-    const char* bad[] = {"", "   ", "abc", "12a", "1 2", "1.5", "--1", "+", "$", "$G1", "2147483648",
-                         "-2147483649", "$100000000", "１２", "99999999999999999999"};
+    const char* bad[] = {"",           "   ",         "abc",        "12a",  "1 2",
+                         "1.5",        "--1",         "+",          "$",    "$G1",
+                         "2147483648", "-2147483649", "$100000000", "１２", "99999999999999999999"};
     for (const char* text : bad) {
         const QString q = QString::fromUtf8(text);
         try {
