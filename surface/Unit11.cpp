@@ -246,11 +246,26 @@ void TForm11::SyncParameterPanels(int code) {
     }
 }
 
+template <typename Step>
+bool TForm11::RunToolStep(const Tool* tool, Step step) {
+    try {
+        step();
+        return true;
+    } catch (const EConvertError& error) {
+        tool->Cancel(*this);
+        StrokeAborted = true;
+        ButtonDown = false;
+        ShowMessage(error.Message());
+        return false;
+    }
+}
+
 void TForm11::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     MapPointer(X, Y);
     PressPoint = PrevPoint = MoveOrigin = MovePoint = CurPoint;
     SyncParameterPanels(Toolbar().CurrentTool);
     ButtonDown = true;
+    StrokeAborted = false;
     Paneltext->hide();
     SpeedButton1->hide();
     Image1->setCursor(Toolbar().DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
@@ -262,7 +277,7 @@ void TForm11::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int
         if (const SelectionLayer* selection = TheSelectionLayer(); selection && selection->PressTest(*this))
             return;
     }
-    if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) tool->Press(*this);
+    if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) RunToolStep(tool, [&] { tool->Press(*this); });
 }
 
 void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
@@ -270,7 +285,9 @@ void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
     MapPointer(X, Y);
     const Tool* tool = ToolFor(Toolbar().CurrentTool);
-    if (tool && tool->Hover(*this)) return;
+    bool handled = false;
+    if (tool && !RunToolStep(tool, [&] { handled = tool->Hover(*this); })) return;
+    if (handled) return;
 
     if (ButtonDown && SelectionActive) {
         RecordHistory = false;
@@ -282,7 +299,7 @@ void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         c.Pen.Width = Toolbar().PenWidth;
         c.Brush.Style = bsClear;
         c.Pen.Style = Toolbar().LineStyle;
-        if (tool) tool->Move(*this);
+        if (tool) RunToolStep(tool, [&] { tool->Move(*this); });
     }
     if (ButtonDown && !Toolbar().DrawMode) {
         MovePoint = CurPoint;
@@ -301,9 +318,14 @@ void TForm11::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y
     SelectionActive = false;
     Panel3->hide();
     Panel4->hide();
-    if (Toolbar().DrawMode) {
-        if (const Tool* tool = ToolFor(Toolbar().CurrentTool); tool && !tool->Release(*this)) return;
+    if (Toolbar().DrawMode && !StrokeAborted) {
+        if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) {
+            bool finished = true;
+            if (!RunToolStep(tool, [&] { finished = tool->Release(*this); })) finished = true;
+            if (!finished) return;
+        }
     }
+    StrokeAborted = false;
     Toolbar().SetUndoEnabled(true);
     if (RecordHistory) Toolbar().PushHistory();
 }

@@ -14,6 +14,8 @@
 #include "surface/TImage.h"
 #include "surface/ToolbarState.h"
 
+class Tool;
+
 class TForm11 : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +76,13 @@ public:
     TPoint MovePoint;
     bool FirstMove = false;
 
+    // A tool step failed (a box held no whole number): the rest of the drag does
+    // nothing and the release records what stayed on the picture.
+    bool StrokeAborted = false;
+    // The pen and brush the current rubber-band preview was drawn with.
+    TPen PreviewPen;
+    TBrush PreviewBrush;
+
     // Multi-click figures, reset with every new surface.
     bool PolylineActive = false;   // right-angle polyline
     bool ParabolaBending = false;  // parabola: chord fixed, vertex being dragged
@@ -119,6 +128,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Runs a tool step; a conversion error shows its message once, removes the
+    // tool's preview and ends the drag.
+    template <typename Step>
+    bool RunToolStep(const Tool* tool, Step step);
     void FormCreate();
     void PlaceParameterPanels();
 };

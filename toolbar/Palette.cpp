@@ -229,6 +229,9 @@ void Tform9::BuildPalette() {
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(SpeedButton77, &QToolButton::clicked, this, [this] { SpeedButton77Click(); });
+    connect(SpeedButton15, &QToolButton::clicked, this, [this] { SpeedButton15Click(); });
+    connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(); });
+    connect(SpeedButton76, &QToolButton::clicked, this, [this] { SpeedButton76Click(); });
 }
 
 void Tform9::ToolButtonClick(int code) {

@@ -229,6 +229,12 @@ public:
     void N17Click();
     void N26Click();
 
+    // Picture files (FileCommands.cpp).
+    void SpeedButton15Click();  // save
+    void SpeedButton17Click();  // open
+    // Full-page fill (FillCommands.cpp).
+    void SpeedButton76Click();
+
     // Zoom entry points; they act on the surface while one exists.
     void SpeedButton3Click();
     void SpeedButton4Click();

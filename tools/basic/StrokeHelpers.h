@@ -1,0 +1,30 @@
+#pragma once
+// Small geometric services shared by the drawing tools: the direction of a
+// segment, angle snapping of a finished line, two ways of drawing a thick
+// patterned line, and the angle-and-length read-out of straight-line drags.
+
+#include "graphics/TCanvas.h"
+#include "graphics/Types.h"
+
+class TForm11;
+
+// Degrees in [0, 360), clockwise on the screen from the +x axis.
+double DirectionAngle(int x1, int y1, int x2, int y2);
+inline double DirectionAngle(TPoint a, TPoint b) { return DirectionAngle(a.X, a.Y, b.X, b.Y); }
+
+// The end point of a line from press to cur after snapping to the preferred directions.
+TPoint AngleSnap(TPoint press, TPoint cur);
+
+// The segment as dashes sized by the canvas pen's width.
+void DrawDashedLine(TCanvas& c, int x1, int y1, int x2, int y2);
+
+// A patterned thick line as W one-pixel lines across the segment.
+void DrawHairlineBundle(TCanvas& c, int x1, int y1, int x2, int y2, int W);
+
+// Text and place of the read-out label for a straight-line drag.
+void AngleLengthReadout(TForm11& s, TPoint press, TPoint cur);
+// The read-out at the press of a straight-line tool ("0°" beside the pointer).
+void PressReadout(TForm11& s);
+
+// The width box as a whole number; throws EConvertError when it holds none.
+int WidthBoxValue();
