@@ -210,6 +210,9 @@ void Tform9::BuildPalette() {
         const int code = row.code;
         connect(b, &QToolButton::clicked, this, [this, code] { ToolButtonClick(code); });
     }
+    // The full-page fill is a command, not a tool: it sits among Panel7's tools.
+    SpeedButton76 = NewToolButton(Panel7, "SpeedButton76", "全页填充",
+                                  QRect(2 + countIn[Panel7]++ * 27, 2, 25, 25));
     for (auto& [panel, count] : countIn) {
         if (panel == Panel19) continue;
         panel->resize(4 + std::min(count, 6) * 27, 4 + ((count + 5) / 6) * 27);
