@@ -91,6 +91,12 @@ public:
     int ArcStep = 0;               // arc: 0 centre, 1 radius, 2 arc
     int ProtractorStage = 0;       // protractor
 
+    // Freehand pens and lines.
+
+    // Rectangles, circles, marks and text, erasers and fills.
+
+    // Picture files.
+
     // Pointer events of Image1, in Image1's own coordinates.
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void Image1MouseMove(Qt::KeyboardModifiers shift, int X, int Y);
