@@ -21,7 +21,6 @@
 namespace {
 
 QString pembloBinary;
-QProcess* xvfb = nullptr;
 constexpr int kW = 1024;
 constexpr int kH = 768;
 

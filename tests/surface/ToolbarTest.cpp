@@ -62,21 +62,30 @@ TEST_F(ToolbarTest, EveryToolButtonSetsItsCodeAndPanels) {
         button->click();
 
         EXPECT_EQ(form9->CurrentTool, row.code);
-        if (row.group) EXPECT_TRUE(button->isChecked());
-        if (row.mainDown) EXPECT_TRUE((form9->*row.mainDown)->isChecked());
-        if (row.hides) EXPECT_FALSE((form9->*row.hides)->isVisible());
+        if (row.group) {
+            EXPECT_TRUE(button->isChecked());
+        }
+        if (row.mainDown) {
+            EXPECT_TRUE((form9->*row.mainDown)->isChecked());
+        }
+        if (row.hides) {
+            EXPECT_FALSE((form9->*row.hides)->isVisible());
+        }
         for (QFrame* p : PopOuts(form9)) {
-            if (row.sync)
-                EXPECT_FALSE(p->isVisible()) << p->objectName().toStdString();
-            else if (row.hides && p != form9->*row.hides)
+            if (row.sync) {
+                EXPECT_FALSE(p->isVisible());
+            } else if (row.hides && p != form9->*row.hides) {
                 EXPECT_TRUE(p->isVisible());
+            }
         }
         QFrame* own = ParameterPanelFor(Form11, row.code);
         for (int code : {104, 106, 107, 108, 109, 114, 115, 123, 124, 125}) {
             QFrame* panel = ParameterPanelFor(Form11, code);
-            if (row.sync) EXPECT_EQ(panel->isVisible(), panel == own) << code;
+            if (row.sync) {
+                EXPECT_EQ(panel->isVisible(), panel == own) << code;
+            }
         }
-        EXPECT_TRUE(button->icon().isNull() == false) << "no glyph";
+        EXPECT_FALSE(button->icon().isNull()) << "no glyph";
     }
     // The main buttons that sub-panel tools put down belong to one group on Panel6.
     form9->SpeedButton72->click();
@@ -323,7 +332,9 @@ TEST_F(ToolbarTest, SlideStopsAtTheEdgeAndDocks) {
     while (form9->Timer1->isActive() && ticks < 1000) {
         const int before = form9->Left();
         form9->Timer1Timer();
-        if (form9->Timer1->isActive()) EXPECT_EQ(form9->Left(), before + 4);
+        if (form9->Timer1->isActive()) {
+            EXPECT_EQ(form9->Left(), before + 4);
+        }
         ++ticks;
     }
     EXPECT_FALSE(form9->Timer1->isActive());
