@@ -144,12 +144,16 @@ void Tform9::BuildSettings() {
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
 }
 
-void Tform9::ApplyColor(TColor color) {
+void Tform9::PaintSwatch(TColor color) {
     TCanvas& swatch = Image1->Canvas();
     swatch.Pen.Color = color;
     swatch.Brush.Color = color;
     swatch.Brush.Style = bsSolid;
     swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+}
+
+void Tform9::ApplyColor(TColor color) {
+    PaintSwatch(color);
     PenColor = color;
     if (Form11) {
         Form11->Canvas().Pen.Color = color;
@@ -158,11 +162,7 @@ void Tform9::ApplyColor(TColor color) {
 }
 
 void Tform9::KeyColor(TColor color, int cycle) {
-    TCanvas& swatch = Image1->Canvas();
-    swatch.Pen.Color = color;
-    swatch.Brush.Color = color;
-    swatch.Brush.Style = bsSolid;
-    swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+    PaintSwatch(color);
     PenColor = color;
     ColorCycle = cycle;
 }

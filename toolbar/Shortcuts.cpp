@@ -48,54 +48,39 @@ void Tform9::FormKeyDown(int key) {
     }
 }
 
-void Tform9::FormKeyPress(const QString& text) {
-    if (text.size() != 1) return;
-    const QChar key = text.at(0);
-    if (key >= u'1' && key <= u'9') {
-        Image1->Canvas().Pen.Width = key.digitValue();
-        ComboBox1->setEditText(text);
-        return;
-    }
-    for (const ColorKey& c : kColorKeys)
-        if (key == c.key) {
-            KeyColor(c.color, c.cycle);
-            return;
-        }
-    if (key == u'c' && SpeedButton8->isEnabled()) {
-        ToolButtonClick(1);
-        SpeedButton8->setChecked(true);
-    } else if (key == u'v' && SpeedButton9->isEnabled()) {
-        ToolButtonClick(2);
-        SpeedButton9->setChecked(true);
-    } else if (key == u'=' && PointerOn) {
-        SpeedButton3Click();
-    } else if (key == u'-' && PointerOn) {
-        SpeedButton4Click();
-    }
-}
+void Tform9::FormKeyPress(const QString& text) { CharacterKey(text, false); }
 
-void Tform9::SurfaceKeyPress(const QString& text) {
-    if (text.size() != 1 || !Form11) return;
+void Tform9::SurfaceKeyPress(const QString& text) { CharacterKey(text, true); }
+
+void Tform9::CharacterKey(const QString& text, bool onSurface) {
+    if (text.size() != 1 || (onSurface && !Form11)) return;
     const QChar key = text.at(0);
     if (key >= u'1' && key <= u'9') {
         Image1->Canvas().Pen.Width = key.digitValue();
-        Form11->Canvas().Pen.Width = key.digitValue();
+        if (onSurface) Form11->Canvas().Pen.Width = key.digitValue();
         ComboBox1->setEditText(text);
         return;
     }
     for (const ColorKey& c : kColorKeys)
         if (key == c.key) {
             KeyColor(c.color, c.cycle);
-            Form11->Canvas().Pen.Color = c.color;
-            Form11->Canvas().Brush.Color = c.color;
+            if (onSurface) {
+                Form11->Canvas().Pen.Color = c.color;
+                Form11->Canvas().Brush.Color = c.color;
+            }
             return;
         }
-    if (key == u'c') {
+    // The toolbar's handler honours a disabled button; the surface's does not look.
+    if (key == u'c' && (onSurface || SpeedButton8->isEnabled())) {
         ToolButtonClick(1);
         SpeedButton8->setChecked(true);
-    } else if (key == u'v') {
+    } else if (key == u'v' && (onSurface || SpeedButton9->isEnabled())) {
         ToolButtonClick(2);
         SpeedButton9->setChecked(true);
+    } else if (!onSurface && key == u'=' && PointerOn) {
+        SpeedButton3Click();
+    } else if (!onSurface && key == u'-' && PointerOn) {
+        SpeedButton4Click();
     }
 }
 

@@ -193,11 +193,7 @@ void Tform9::FormShow() {
     DrawMode = true;
     PenColor = clRed;
     PenWidth = 4;
-    TCanvas& swatch = Image1->Canvas();
-    swatch.Pen.Color = clRed;
-    swatch.Brush.Color = clRed;
-    swatch.Brush.Style = bsSolid;
-    swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
+    PaintSwatch(clRed);
     CurrentTool = 1;
 
     HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
@@ -211,7 +207,7 @@ void Tform9::FormShow() {
     ButtonsShown = true;
     SetAlphaBlendValue(Left() < Screen::Width() - BitBtn1->width() ? 220 : 80);
     try {
-        swatch.Pen.Width = StrToInt(ComboBox1->currentText());
+        Image1->Canvas().Pen.Width = StrToInt(ComboBox1->currentText());
     } catch (const EConvertError&) {
         // A width box holding no number leaves the swatch pen as it was.
     }

@@ -247,6 +247,10 @@ public:
     void WMExitSizeMove();
     // A colour chosen by key: the swatch and the pen, not the surface's recolour colour.
     void KeyColor(TColor color, int cycle);
+    // Digits, colour letters and the tool letters, from the toolbar or the surface.
+    void CharacterKey(const QString& text, bool onSurface);
+    // The swatch filled with a colour.
+    void PaintSwatch(TColor color);
 
     void SetAlphaBlendValue(int value);
     // The window takes the size of its visible controls.
