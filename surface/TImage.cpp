@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,17 +43,34 @@ void TImage::paintEvent(QPaintEvent* event) {
         p.drawImage(area.topLeft(), img, area);
         return;
     }
-    // Scaled: draw only the source rectangle behind the exposed area.
-    const double sx = double(img.width()) / width();
-    const double sy = double(img.height()) / height();
-    const int sl = std::max(0, int(std::floor(area.left() * sx)));
-    const int st = std::max(0, int(std::floor(area.top() * sy)));
-    const int sr = std::min(img.width(), int(std::ceil((area.right() + 1) * sx)));
-    const int sb = std::min(img.height(), int(std::ceil((area.bottom() + 1) * sy)));
-    if (sr <= sl || sb <= st) return;
-    const QRectF target(sl / sx, st / sy, (sr - sl) / sx, (sb - st) / sy);
-    p.setClipRect(area);
-    p.drawImage(target, img, QRect(sl, st, sr - sl, sb - st));
+    // Scaled, nearest neighbour: each widget pixel shows the picture pixel under its centre.
+    // The sampling is worked out here, not left to the paint engine, whose choice of source
+    // pixel depends on how the exposed area happens to be cut; a partly repainted view
+    // would then differ from one painted whole.
+    const QRect r = area.intersected(rect());
+    if (r.isEmpty()) return;
+    const qint64 W = width(), H = height(), w = img.width(), h = img.height();
+    std::vector<int> column(r.width());
+    for (int x = 0; x < r.width(); ++x) column[x] = int((2 * qint64(r.left() + x) + 1) * w / (2 * W));
+    // In bands of rows, so that a whole-screen repaint needs no screen-sized buffer.
+    constexpr int kBand = 64;
+    QImage band(r.width(), qMin(kBand, r.height()), QImage::Format_RGB32);
+    for (int top = 0; top < r.height(); top += kBand) {
+        const int rows = qMin(kBand, r.height() - top);
+        int lastRow = -1;
+        for (int y = 0; y < rows; ++y) {
+            const int sy = int((2 * qint64(r.top() + top + y) + 1) * h / (2 * H));
+            auto* dst = reinterpret_cast<QRgb*>(band.scanLine(y));
+            if (sy == lastRow) {
+                std::memcpy(dst, band.constScanLine(y - 1), size_t(r.width()) * sizeof(QRgb));
+                continue;
+            }
+            const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(sy));
+            for (int x = 0; x < r.width(); ++x) dst[x] = src[column[x]];
+            lastRow = sy;
+        }
+        p.drawImage(QPoint(r.left(), r.top() + top), band, QRect(0, 0, r.width(), rows));
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

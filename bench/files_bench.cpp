@@ -1,0 +1,120 @@
+// Saving the surface as JPEG and as BMP through the toolbar's save command (view image,
+// encoding, writing the file), and one repaint of the whole view zoomed in one step,
+// against one plain copy of a screen-sized bitmap at the same size.
+
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "about/aboutUnit.h"
+#include "boards/blackboardUnit.h"
+#include "boards/whiteboardUnit.h"
+#include "platform/IniFile.h"
+#include "platform/Screen.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Ticks.h"
+#include "surface/Unit11.h"
+#include "toolbar/Unit9.h"
+
+namespace {
+
+// A desktop with gradients, fine detail and flat areas, so that the encoders work as
+// hard as on a real screen (a flat colour would flatter JPEG).
+QImage Desktop(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (y % 200 < 120)
+                line[x] = qRgb(x * 255 / w, y * 255 / h, 160);
+            else
+                line[x] = (x / 3 + y / 5) % 7 == 0 ? qRgb(20, 20, 20) : qRgb(250, 250, 250);
+        }
+    }
+    return image;
+}
+
+// The program's forms over an injected screen of the given size, pointer on, with
+// scripted dialogs that always save to the same file and allow replacing it.
+struct Program {
+    QTemporaryDir ini;
+    QTemporaryDir files;
+    ScriptedDialogs dialogs;
+    std::uint64_t tick = 0;
+    Program(int w, int h) {
+        SetIniFolder(ini.path());
+        Screen::InjectSource(Desktop(w, h));
+        SetTickSource([this] { return tick += 200; });
+        Dialogs::Install(&dialogs);
+        form9 = new Tform9();
+        whiteboardForm = new TwhiteboardForm();
+        blackboardForm = new TblackboardForm();
+        aboutform = new Taboutform();
+        form9->show();
+        form9->jiaobianstart();
+    }
+    ~Program() {
+        delete form9;
+        delete aboutform;
+        delete blackboardForm;
+        delete whiteboardForm;
+        form9 = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialogs::Install(nullptr);
+        SetTickSource(nullptr);
+        Screen::ClearInjectedSource();
+    }
+    void Save(const QString& name) {
+        dialogs.ClearRecords();
+        dialogs.AnswerSaveFileName(files.filePath(name));
+        dialogs.AnswerQuestion(true);
+        form9->SpeedButton15Click();
+    }
+};
+
+void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
+
+void SaveAs(benchmark::State& state, const QString& name) {
+    Program program(state.range(0), state.range(1));
+    program.Save(name);  // the file exists from now on, as when a teacher saves again
+    for (auto _ : state) program.Save(name);
+    if (program.dialogs.Messages().size() > 1 ||
+        (name.endsWith(QLatin1String(".jpg")) && program.dialogs.Messages().size() != 1))
+        state.SkipWithError("the save reported a failure");
+}
+
+void SaveJpeg(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.jpg")); }
+void SaveBmp(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp")); }
+
+// What the surface paints when the whole view must be shown again after one zoom step.
+// A hidden twin of Image1 is painted: the real one is cut to its window, which the
+// headless platform makes smaller than the screen.
+void ZoomedRepaint(benchmark::State& state) {
+    const int w = state.range(0), h = state.range(1);
+    Program program(w, h);
+    form9->SpeedButton3Click();
+    TImage view;
+    view.Picture().Assign(Form11->Picture());
+    view.setGeometry(Form11->Image1->geometry());
+    const QRect shown = view.geometry().intersected(QRect(0, 0, w, h));
+    const QRegion area(shown.translated(-view.pos()));
+    QImage target(w, h, QImage::Format_RGB32);
+    view.render(&target, shown.topLeft(), area, QWidget::RenderFlags());
+    for (auto _ : state) {
+        view.render(&target, shown.topLeft(), area, QWidget::RenderFlags());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
+BENCHMARK(SaveJpeg)->Apply(Sizes)->Name("SaveJpeg");
+BENCHMARK(SaveBmp)->Apply(Sizes)->Name("SaveBmp");
+BENCHMARK(ZoomedRepaint)->Apply(Sizes)->Name("ZoomedRepaint");
+
+int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

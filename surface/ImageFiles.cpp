@@ -1,0 +1,237 @@
+// Save and open: the surface as a picture file, and a picture file onto the surface.
+
+#include "surface/ImageFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "graphics/Types.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "surface/Unit11.h"
+
+const QString kSavePictureFilter = QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
+const QString kSavePictureDefaultExt = QStringLiteral("jpg");
+const QString kOpenPictureFilter =
+    QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
+
+namespace {
+
+enum class FileKind { Bmp, Jpeg, Png, Unknown };
+
+FileKind KindOf(const QString& fileName) {
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("bmp")) return FileKind::Bmp;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return FileKind::Jpeg;
+    if (ext == QLatin1String("png")) return FileKind::Png;
+    return FileKind::Unknown;
+}
+
+QString Quoted(const QString& fileName) { return QStringLiteral("“") + fileName + QStringLiteral("”"); }
+
+QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
+    using ImageCodecs::DecodeError;
+    QString why;
+    switch (d.error) {
+        case DecodeError::Truncated:
+            why = QStringLiteral("文件不完整，可能没有保存完或已损坏。");
+            break;
+        case DecodeError::Corrupt:
+            why = QStringLiteral("文件已损坏，或者不是这种格式的图像。");
+            break;
+        case DecodeError::Unsupported:
+            why = QStringLiteral("不支持这种图像格式。");
+            break;
+        case DecodeError::TooLarge:
+            why = d.declaredSize.isValid() ? QStringLiteral("图像太大（%1 × %2 像素）。")
+                                                 .arg(d.declaredSize.width())
+                                                 .arg(d.declaredSize.height())
+                                           : QStringLiteral("文件太大。");
+            why +=
+                QStringLiteral("最大可打开 %1 × %1 像素、不超过 256 MiB 的图像。").arg(ImageCodecs::kMaxSide);
+            break;
+        case DecodeError::None:
+            break;
+    }
+    return QStringLiteral("无法打开图像文件") + Quoted(fileName) + QStringLiteral("：") + why;
+}
+
+// The encoded bytes replace the file only once they are all on disk.
+bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString TimestampFileName(const QDateTime& when) {
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QStringLiteral("%1年%2月%3日%4时%5分%6秒")
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt) {
+    const std::optional<QString> chosen =
+        Dialogs::Current().SaveFileName(filter, defaultExt, TimestampFileName());
+    if (!chosen || chosen->isEmpty()) return false;
+    QString fileName = *chosen;
+    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".jpg");
+
+    const FileKind kind = KindOf(fileName);
+    if (kind == FileKind::Unknown) {
+        ShowMessage(QStringLiteral("无法保存为") + Quoted(fileName) +
+                    QStringLiteral("：请使用扩展名 .jpg、.bmp 或 .png。文件没有保存。"));
+        return false;
+    }
+    // A bitmap is written over an existing file without asking, and without a report.
+    const bool asks = kind != FileKind::Bmp;
+    if (asks && QFileInfo::exists(fileName) &&
+        !Dialogs::Current().Question(QStringLiteral("文件已存在，覆盖替换此文件吗？"), QString()))
+        return false;
+
+    QByteArray bytes;
+    switch (kind) {
+        case FileKind::Bmp:
+            bytes = ImageCodecs::EncodeBmp(image);
+            break;
+        case FileKind::Jpeg:
+            bytes = ImageCodecs::EncodeJpeg(image);
+            break;
+        case FileKind::Png:
+            bytes = ImageCodecs::EncodePng(image);
+            break;
+        case FileKind::Unknown:
+            break;
+    }
+    QString error;
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("图像无法编码");
+    } else if (WriteWhole(fileName, bytes, &error)) {
+        if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+        return true;
+    }
+    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error);
+    return false;
+}
+
+LoadedPicture LoadPictureFile(const QString& fileName) {
+    LoadedPicture loaded;
+    const FileKind kind = KindOf(fileName);
+    if (kind == FileKind::Unknown) {
+        loaded.failure = QStringLiteral("无法打开") + Quoted(fileName) +
+                         QStringLiteral("：只能打开扩展名为 .bmp、.jpg、.jpeg 或 .png 的图像文件。");
+        return loaded;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.failure =
+            QStringLiteral("无法读取文件") + Quoted(fileName) + QStringLiteral("：") + file.errorString();
+        return loaded;
+    }
+    ImageCodecs::Decoded decoded;
+    // No picture within the limits needs a larger file, whatever its format.
+    if (file.size() > ImageCodecs::kMaxPixelBytes + 1024 * 1024) {
+        decoded.error = ImageCodecs::DecodeError::TooLarge;
+    } else {
+        const QByteArray bytes = file.readAll();
+        switch (kind) {
+            case FileKind::Bmp:
+                decoded = ImageCodecs::DecodeBmp(bytes);
+                break;
+            case FileKind::Jpeg:
+                decoded = ImageCodecs::DecodeJpeg(bytes);
+                break;
+            case FileKind::Png:
+                decoded = ImageCodecs::DecodePng(bytes);
+                break;
+            case FileKind::Unknown:
+                break;
+        }
+    }
+    if (!decoded.ok()) {
+        loaded.failure = DecodeFailure(fileName, decoded);
+        return loaded;
+    }
+    loaded.image = std::move(decoded.image);
+    return loaded;
+}
+
+QRect FittedPictureRect(QSize picture, QSize screen) {
+    const int w = picture.width(), h = picture.height();
+    const int W = screen.width(), H = screen.height();
+    int fw = w, fh = h;
+    if (w < W && h < H) {
+        // Smaller both ways: kept as it is.
+    } else if (double(w) / h > double(W) / H) {
+        fw = W;
+        fh = Round(h * double(W) / w);
+    } else {
+        fh = H;
+        fw = Round(w * double(H) / h);
+    }
+    // A hair-thin picture keeps at least one pixel.
+    fw = qMax(1, fw);
+    fh = qMax(1, fh);
+    return QRect((W - fw) / 2, (H - fh) / 2, fw, fh);
+}
+
+QImage TForm11::ViewImage() {
+    const QSize screen = Screen::Size();
+    QImage view(screen, QImage::Format_RGB32);
+    view.fill(palette().color(QPalette::Window));
+    const QRect shown = Image1->geometry().intersected(QRect(QPoint(0, 0), screen));
+    if (shown.isEmpty()) return view;
+    // Only the picture control is painted: the floating panels are not part of the drawing.
+    // It is painted by a hidden twin, because rendering Image1 itself would be cut to the
+    // form's window, which a window manager may have made smaller than the screen. The
+    // twin borrows the picture's pixels for the moment instead of copying them.
+    TImage twin;
+    twin.Stretch = Image1->Stretch;
+    twin.resize(Image1->size());
+    QImage& pixels = Picture().Image();
+    twin.Picture().Image().swap(pixels);
+    twin.render(&view, shown.topLeft(), QRegion(shown.translated(-Image1->pos())), QWidget::RenderFlags());
+    twin.Picture().Image().swap(pixels);
+    return view;
+}
+
+void TForm11::SavePictureFile() { SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt); }
+
+void TForm11::OpenPictureFile() {
+    const std::optional<QString> fileName = Dialogs::Current().OpenFileName(kOpenPictureFilter);
+    if (!fileName || fileName->isEmpty()) return;
+    const LoadedPicture loaded = LoadPictureFile(*fileName);
+    if (!loaded.failure.isEmpty()) {
+        // Nothing changes: no history step, the redo state stays.
+        ShowMessage(loaded.failure);
+        return;
+    }
+    // The history holds the picture itself, so the gallery never enters it and need
+    // not be hidden for the push.
+    Toolbar().SetUndoEnabled(true);
+    Toolbar().PushHistory();
+    PlacePicture(loaded.image);
+}
+
+void TForm11::PlacePicture(const QImage& picture) {
+    if (picture.isNull()) return;
+    const QRect place = FittedPictureRect(picture.size(), Screen::Size());
+    TBitmap fitted;
+    if (place.size() == picture.size())
+        fitted.Assign(picture);
+    else
+        fitted.Assign(picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Canvas().Draw(place.left(), place.top(), fitted);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Saving what the surface shows as a picture file, and opening a picture file onto the
+// drawing. The byte-level codecs are graphics/ImageCodecs; this is the part that talks
+// to the teacher: file dialogs, the overwrite question and the messages.
+
+#include <QDateTime>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include "graphics/ImageCodecs.h"
+
+// The save dialog's filter and default extension, and the open dialog's filter.
+extern const QString kSavePictureFilter;
+extern const QString kSavePictureDefaultExt;
+extern const QString kOpenPictureFilter;
+
+// The name offered for saving: the local date and time without leading zeros or an
+// extension, as 2021年4月5日9时7分3秒.
+QString TimestampFileName(const QDateTime& when = QDateTime::currentDateTime());
+
+// Runs the save dialog (offering TimestampFileName) and writes image under the chosen
+// name. The extension, in any case, picks the format: ".bmp" is written without a
+// question or message; ".jpg", ".jpeg" and ".png" ask before replacing a file and
+// report success; any other extension is refused with a message. The file is replaced
+// only once the new one is complete, so a failed save leaves the old file intact.
+// True when a file was written.
+bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt);
+
+// Reads and decodes a picture file chosen by its extension (.bmp, .jpg, .jpeg, .png in
+// any case). On failure the text says why, naming the file.
+struct LoadedPicture {
+    QImage image;
+    QString failure;  // empty on success
+};
+LoadedPicture LoadPictureFile(const QString& fileName);
+
+// Where a picture of the given size lies on a screen: kept as it is when smaller than
+// the screen both ways, else scaled to fill the screen's width or height with its
+// proportions kept; centred.
+QRect FittedPictureRect(QSize picture, QSize screen);

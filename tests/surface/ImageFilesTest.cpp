@@ -1,0 +1,524 @@
+// Saving the surface as a picture file and opening picture files onto it, with real
+// files in a temporary folder and the file names, questions and messages scripted.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <random>
+
+#include "SurfaceFixture.h"
+#include "graphics/ImageCodecs.h"
+#include "surface/ImageFiles.h"
+
+namespace {
+
+const QString kOverwrite = QStringLiteral("文件已存在，覆盖替换此文件吗？");
+const QString kSaved = QStringLiteral("保存成功!  ");
+
+// Smooth fields that JPEG keeps well.
+QImage Smooth(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           qRgb(128 + int(100 * std::sin(x / 41.0)), 128 + int(100 * std::cos(y / 37.0)),
+                                128 + int(90 * std::sin((x + y) / 53.0))));
+    return image;
+}
+
+// Squares of distinct colours: a scaled view can be checked at the squares' centres.
+QImage Blocks(int w, int h, int side = 32) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int bx = x / side, by = y / side;
+            image.setPixel(x, y, qRgb((bx * 37) & 0xFF, (by * 53) & 0xFF, ((bx + by) * 91) & 0xFF));
+        }
+    return image;
+}
+
+QImage Noise(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+    return image;
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+int ChannelDiff(QRgb a, QRgb b) {
+    return qMax(qMax(std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b))),
+                std::abs(qBlue(a) - qBlue(b)));
+}
+
+// Mean channel difference, and the share of pixels off by more than 32.
+struct JpegError {
+    double mean = 0;
+    double badShare = 0;
+};
+JpegError CompareLossy(const QImage& a, const QImage& b) {
+    qint64 sum = 0, bad = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            if (ChannelDiff(p, q) > 32) ++bad;
+        }
+    const double n = double(a.width()) * a.height();
+    return {sum / (3 * n), bad / n};
+}
+
+class ImageFilesTest : public SurfaceFixture {
+protected:
+    void SetUp() override {
+        SurfaceFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // Saves through the toolbar's button under the given name.
+    void SaveAs(const QString& path) {
+        dialogs.AnswerSaveFileName(path);
+        form9->SpeedButton15Click();
+    }
+
+    void Open(const QString& path) {
+        dialogs.AnswerOpenFileName(path);
+        form9->SpeedButton17Click();
+    }
+
+    void SetPicture(const QImage& image) { Form11->Picture().Assign(image); }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(ImageFilesTest, TimestampNameHasNoLeadingZerosAndNoExtension) {
+    EXPECT_EQ(TimestampFileName(QDateTime(QDate(2021, 4, 5), QTime(9, 7, 3))),
+              QStringLiteral("2021年4月5日9时7分3秒"));
+    EXPECT_EQ(TimestampFileName(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))),
+              QStringLiteral("2023年12月31日23时59分58秒"));
+    EXPECT_EQ(TimestampFileName(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0))),
+              QStringLiteral("2024年1月1日0时0分0秒"));
+}
+
+// The offered name, the filter and the default extension; a name without extension
+// becomes a JPEG, which decodes back to the surface within JPEG's tolerance.
+TEST_F(ImageFilesTest, SaveOffersTheTimestampAndWritesAJpeg) {
+    SwitchOn();
+    SetPicture(Smooth(1024, 768));
+    Stroke(1);
+    const QImage shown = Picture();
+
+    const QString before = TimestampFileName();
+    SaveAs(Path(QStringLiteral("drawing")));
+    const QString after = TimestampFileName();
+
+    ASSERT_EQ(dialogs.SaveRequests().size(), 1u);
+    const auto& request = dialogs.SaveRequests().front();
+    EXPECT_EQ(request.filter, QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp)"));
+    EXPECT_EQ(request.defaultExt, QStringLiteral("jpg"));
+    EXPECT_TRUE(request.defaultName == before || request.defaultName == after)
+        << request.defaultName.toStdString();
+
+    const QString written = Path(QStringLiteral("drawing.jpg"));
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + written}));
+    EXPECT_TRUE(dialogs.Questions().isEmpty());
+    const ImageCodecs::Decoded d = ImageCodecs::DecodeJpeg(ReadAll(written));
+    ASSERT_TRUE(d.ok());
+    ASSERT_EQ(d.image.size(), QSize(1024, 768));
+    const JpegError e = CompareLossy(shown, d.image);
+    EXPECT_LT(e.mean, 2.5);
+    EXPECT_LT(e.badShare, 0.002);
+    // Saving changes nothing on the surface.
+    EXPECT_EQ(Picture(), shown);
+    EXPECT_EQ(form9->HistoryCount, 2);
+}
+
+TEST_F(ImageFilesTest, TheExtensionPicksTheFormatInAnyCase) {
+    SwitchOn();
+    SetPicture(Noise(1024, 768, 11));
+    const QImage shown = Picture();
+    enum Kind { Bmp, Jpeg, Png, Refused };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"a.bmp", Bmp},   {"b.BMP", Bmp}, {"c.Bmp", Bmp}, {"d.jpg", Jpeg},    {"e.JPG", Jpeg},
+        {"f.jpeg", Jpeg}, {"g.png", Png}, {"h.PNG", Png}, {"i.gif", Refused}, {"j.txt", Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.ClearRecords();
+        const QString path = Path(QString::fromLatin1(c.name));
+        SaveAs(path);
+        const QByteArray bytes = ReadAll(path);
+        switch (c.kind) {
+            case Bmp: {
+                EXPECT_TRUE(dialogs.Messages().isEmpty());
+                const ImageCodecs::Decoded d = ImageCodecs::DecodeBmp(bytes);
+                ASSERT_TRUE(d.ok());
+                EXPECT_EQ(d.image, shown);
+                break;
+            }
+            case Jpeg: {
+                EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+                const ImageCodecs::Decoded d = ImageCodecs::DecodeJpeg(bytes);
+                ASSERT_TRUE(d.ok());
+                EXPECT_EQ(d.image.size(), shown.size());
+                break;
+            }
+            case Png: {
+                EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+                const ImageCodecs::Decoded d = ImageCodecs::DecodePng(bytes);
+                ASSERT_TRUE(d.ok());
+                EXPECT_EQ(d.image, shown);
+                break;
+            }
+            case Refused:
+                EXPECT_FALSE(QFile::exists(path));
+                ASSERT_EQ(dialogs.Messages().size(), 1);
+                EXPECT_TRUE(dialogs.Messages().front().contains(path));
+                EXPECT_FALSE(dialogs.Messages().front().startsWith(kSaved));
+                break;
+        }
+        EXPECT_TRUE(dialogs.Questions().isEmpty());
+    }
+}
+
+TEST_F(ImageFilesTest, OverwriteQuestionGuardsJpegsButNotBitmaps) {
+    SwitchOn();
+    const QByteArray old("the old file, kept byte for byte");
+    const QString jpg = Path(QStringLiteral("old.jpg"));
+    WriteAll(jpg, old);
+
+    dialogs.AnswerQuestion(false);
+    SaveAs(jpg);
+    EXPECT_EQ(dialogs.Questions(), QStringList({kOverwrite}));
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_EQ(ReadAll(jpg), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("old.jpg")}));
+
+    dialogs.ClearRecords();
+    dialogs.AnswerQuestion(true);
+    SaveAs(jpg);
+    EXPECT_EQ(dialogs.Questions(), QStringList({kOverwrite}));
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + jpg}));
+    EXPECT_TRUE(ImageCodecs::DecodeJpeg(ReadAll(jpg)).ok());
+
+    // A bitmap replaces an existing file silently.
+    dialogs.ClearRecords();
+    const QString bmp = Path(QStringLiteral("old.bmp"));
+    WriteAll(bmp, old);
+    SaveAs(bmp);
+    EXPECT_TRUE(dialogs.Questions().isEmpty());
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_EQ(ImageCodecs::DecodeBmp(ReadAll(bmp)).image, Picture());
+}
+
+// The file holds what the surface shows, zoom and pan included, but never the option
+// panels, gallery or page bar floating above the picture.
+TEST_F(ImageFilesTest, TheSavedImageIsTheViewWithoutFloatingControls) {
+    SwitchOn();
+    SetPicture(Blocks(1024, 768));
+    Form11->Panel123->show();
+    Form11->PageControl1->show();
+    Form11->Panel1->show();
+    Form11->Panel2->show();
+
+    SaveAs(Path(QStringLiteral("plain.bmp")));
+    EXPECT_EQ(ImageCodecs::DecodeBmp(ReadAll(Path(QStringLiteral("plain.bmp")))).image, Picture());
+
+    struct View {
+        const char* name;
+        std::function<void()> set;
+    };
+    const View views[] = {
+        {"zoomed in", [] { form9->SpeedButton3Click(); }},
+        {"zoomed in twice and panned",
+         [] {
+             form9->SpeedButton3Click();
+             form9->SpeedButton3Click();
+             Form11->Pan(-40, 30);
+         }},
+        {"zoomed out and panned",
+         [] {
+             form9->SpeedButton4Click();
+             Form11->Pan(200, -50);
+         }},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        form9->SpeedButton77Click();
+        v.set();
+        const QString path = Path(QString::fromLatin1(v.name) + QStringLiteral(".bmp"));
+        SaveAs(path);
+        const ImageCodecs::Decoded d = ImageCodecs::DecodeBmp(ReadAll(path));
+        ASSERT_TRUE(d.ok());
+        ASSERT_EQ(d.image.size(), QSize(1024, 768));
+        const QRect view = Form11->Image1->geometry();
+        const double sx = 1024.0 / view.width(), sy = 768.0 / view.height();
+        int checked = 0;
+        for (int y = 4; y < 768; y += 23)
+            for (int x = 4; x < 1024; x += 29) {
+                const QPoint at(x, y);
+                if (!view.contains(at)) {
+                    // Outside the picture the surface shows its background.
+                    EXPECT_EQ(d.image.pixel(at), Form11->palette().color(QPalette::Window).rgb());
+                    continue;
+                }
+                const double px = (x - view.left() + 0.5) * sx, py = (y - view.top() + 0.5) * sy;
+                // Only where the picture pixel is well inside its square is the colour certain.
+                if (std::fmod(px, 32) < 3 || std::fmod(px, 32) > 29 || std::fmod(py, 32) < 3 ||
+                    std::fmod(py, 32) > 29)
+                    continue;
+                EXPECT_EQ(d.image.pixel(at), Picture().pixel(int(px), int(py))) << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 200);
+    }
+}
+
+TEST_F(ImageFilesTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
+    SwitchOn();
+    const QString notAFolder = Path(QStringLiteral("plain-file"));
+    WriteAll(notAFolder, "x");
+    const QString folderAsTarget = Path(QStringLiteral("taken.jpg"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.jpg")));
+    WriteAll(folderAsTarget + QStringLiteral("/inside"), "kept");
+
+    for (const QString& target :
+         {notAFolder + QStringLiteral("/pic.jpg"), notAFolder + QStringLiteral("/pic.bmp"), folderAsTarget}) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.ClearRecords();
+        dialogs.AnswerQuestion(true);  // replace, if asked
+        SaveAs(target);
+        ASSERT_EQ(dialogs.Messages().size(), 1);
+        EXPECT_FALSE(dialogs.Messages().front().startsWith(kSaved));
+        EXPECT_TRUE(dialogs.Messages().front().contains(target));
+    }
+    EXPECT_EQ(ReadAll(notAFolder), QByteArray("x"));
+    EXPECT_EQ(ReadAll(folderAsTarget + QStringLiteral("/inside")), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("plain-file"), QStringLiteral("taken.jpg")}));
+}
+
+TEST_F(ImageFilesTest, CancelledDialogsAndNoSurfaceChangeNothing) {
+    form9->SpeedButton15Click();  // pointer off: no surface, no dialog
+    form9->SpeedButton17Click();
+    EXPECT_TRUE(dialogs.Log().isEmpty());
+
+    SwitchOn();
+    Stroke(1);
+    const QImage drawn = Picture();
+    dialogs.AnswerSaveFileName(std::nullopt);
+    form9->SpeedButton15Click();
+    dialogs.AnswerOpenFileName(std::nullopt);
+    form9->SpeedButton17Click();
+    EXPECT_EQ(dialogs.Log(),
+              QStringList({QStringLiteral("SaveFileName: ") + dialogs.SaveRequests()[0].defaultName,
+                           QStringLiteral("OpenFileName: ") + kOpenPictureFilter}));
+    EXPECT_EQ(kOpenPictureFilter,
+              QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    EXPECT_EQ(Picture(), drawn);
+    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(FittedPictureRectTest, KeepsSmallPicturesAndScalesLargeOnesIntoTheScreen) {
+    const QSize screen(1024, 768);
+    struct Case {
+        QSize picture;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{800, 600}, {112, 84, 800, 600}},
+        {{2000, 1000}, {0, 128, 1024, 512}},
+        {{100, 50}, {462, 359, 100, 50}},
+        {{500, 1000}, {320, 0, 384, 768}},
+        {{1024, 768}, {0, 0, 1024, 768}},
+        {{1024, 500}, {0, 134, 1024, 500}},
+        {{2048, 1536}, {0, 0, 1024, 768}},
+        {{1023, 767}, {0, 0, 1023, 767}},
+        {{16384, 1}, {0, 383, 1024, 1}},
+        // Hair-thin pictures keep one pixel across.
+        {{1, 2000}, {511, 0, 1, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
+        EXPECT_EQ(FittedPictureRect(c.picture, screen), c.expected);
+    }
+}
+
+// Each format opens fitted and centred; everything outside the placed picture keeps
+// its pixels.
+TEST_F(ImageFilesTest, OpenFitsAndCentresThePicture) {
+    SwitchOn();
+    struct Case {
+        const char* name;
+        QImage image;
+        QRect place;
+        bool exact;  // unscaled and lossless: the placed pixels are the file's
+    };
+    const Case cases[] = {
+        {"noise.bmp", Noise(800, 600, 3), {112, 84, 800, 600}, true},
+        {"wide.jpg", Solid(2000, 1000, qRgb(20, 200, 90)), {0, 128, 1024, 512}, false},
+        {"tall.PNG", Solid(500, 1000, qRgb(250, 10, 130)), {320, 0, 384, 768}, false},
+        {"small.jpeg", Solid(100, 50, qRgb(60, 60, 250)), {462, 359, 100, 50}, false},
+        {"screen.png", Noise(1024, 768, 4), {0, 0, 1024, 768}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        const QString ext = QFileInfo(path).suffix().toLower();
+        WriteAll(path, ext == QLatin1String("bmp")   ? ImageCodecs::EncodeBmp(c.image)
+                       : ext == QLatin1String("png") ? ImageCodecs::EncodePng(c.image)
+                                                     : ImageCodecs::EncodeJpeg(c.image));
+        const QImage before = Picture();
+        dialogs.ClearRecords();
+        Open(path);
+        EXPECT_TRUE(dialogs.Messages().isEmpty());
+        const QImage after = Picture();
+        int wrong = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const QRgb p = after.pixel(x, y);
+                bool ok;
+                if (!c.place.contains(x, y))
+                    ok = p == before.pixel(x, y);
+                else if (c.exact)
+                    ok = p == c.image.pixel(x - c.place.left(), y - c.place.top());
+                else
+                    ok = ChannelDiff(p, c.image.pixel(0, 0)) <= 3;
+                if (!ok && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+        form9->SpeedButton23Click();
+    }
+}
+
+// The state before the picture is pushed first, so one undo takes the picture away;
+// opening after an undo ends the redo.
+TEST_F(ImageFilesTest, OpenIsOneUndoableStep) {
+    SwitchOn();
+    const QString path = Path(QStringLiteral("p.bmp"));
+    WriteAll(path, ImageCodecs::EncodeBmp(Noise(300, 200, 9)));
+    Stroke(1);
+    Stroke(2);
+    form9->SpeedButton23Click();
+    ASSERT_TRUE(form9->RedoEnabled());
+    const QImage before = Picture();
+    const int count = form9->HistoryCount;
+
+    Open(path);
+    EXPECT_NE(Picture(), before);
+    EXPECT_EQ(form9->HistoryCount, count + 1);
+    EXPECT_EQ(form9->History[count + 1].Image(), before);
+    EXPECT_EQ(form9->RedoCount, 0);
+    EXPECT_FALSE(form9->RedoEnabled());
+    EXPECT_TRUE(form9->UndoEnabled());
+
+    form9->SpeedButton23Click();
+    EXPECT_EQ(Picture(), before);
+}
+
+// Placing works in picture pixels at 100 %, whatever the view's zoom and pan.
+TEST_F(ImageFilesTest, OpenWhileZoomedPlacesThePictureInScreenPixels) {
+    SwitchOn();
+    form9->SpeedButton3Click();
+    Form11->Pan(-35, 12);
+    const QRect view = Form11->Image1->geometry();
+    const QImage image = Noise(800, 600, 21);
+    const QString path = Path(QStringLiteral("zoomed.bmp"));
+    WriteAll(path, ImageCodecs::EncodeBmp(image));
+    const QImage before = Picture();
+    Open(path);
+    EXPECT_EQ(Picture().copy(112, 84, 800, 600), image);
+    EXPECT_EQ(Picture().copy(0, 0, 1024, 84), before.copy(0, 0, 1024, 84));
+    EXPECT_EQ(Picture().copy(0, 684, 1024, 84), before.copy(0, 684, 1024, 84));
+    EXPECT_EQ(Form11->Image1->geometry(), view);
+}
+
+// A file that cannot be decoded gets one message naming it; the picture, the history
+// and the redo state stay exactly as they were.
+TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
+    SwitchOn();
+    const QByteArray jpeg = ImageCodecs::EncodeJpeg(Smooth(640, 480));
+    QByteArray huge = jpeg;
+    for (qsizetype i = 2; i + 9 < huge.size(); ++i)
+        if (uchar(huge[i]) == 0xFF && uchar(huge[i + 1]) == 0xC0) {
+            qToBigEndian<quint16>(60000, huge.data() + i + 5);
+            qToBigEndian<quint16>(60000, huge.data() + i + 7);
+            break;
+        }
+    QByteArray random(5000, '\0');
+    std::mt19937 rng(17);
+    for (char& ch : random) ch = char(rng());
+    QByteArray lying = ImageCodecs::EncodeBmp(Noise(64, 48, 2));
+    qToLittleEndian<qint32>(480, lying.data() + 22);  // claims ten times the rows it holds
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // null: no file at all
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"truncated.jpg", jpeg.left(jpeg.size() * 2 / 3), ""},
+        {"random.jpg", random, ""},
+        {"lying.bmp", lying, ""},
+        {"huge.jpg", huge, "60000 × 60000"},
+        {"random.png", random, ""},
+        {"missing.jpg", QByteArray(), ""},
+        {"picture.gif", random, ""},
+    };
+
+    Stroke(1);
+    Stroke(2);
+    form9->SpeedButton23Click();
+    const QImage picture = Picture();
+    const int count = form9->HistoryCount;
+    const int redo = form9->RedoCount;
+    const QImage newest = form9->History[count + 1].Image();
+    ASSERT_TRUE(form9->RedoEnabled());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        if (!c.bytes.isNull()) WriteAll(path, c.bytes);
+        dialogs.ClearRecords();
+        Open(path);
+        ASSERT_EQ(dialogs.Messages().size(), 1);
+        EXPECT_TRUE(dialogs.Messages().front().contains(path)) << dialogs.Messages().front().toStdString();
+        EXPECT_TRUE(dialogs.Messages().front().contains(QString::fromUtf8(c.detail)));
+        EXPECT_EQ(Picture(), picture);
+        EXPECT_EQ(form9->HistoryCount, count);
+        EXPECT_EQ(form9->RedoCount, redo);
+        EXPECT_TRUE(form9->RedoEnabled());
+        EXPECT_EQ(form9->History[count + 1].Image(), newest);
+    }
+    // Redo still brings back the undone stroke.
+    form9->SpeedButton79Click();
+    EXPECT_EQ(Picture(), newest);
+}

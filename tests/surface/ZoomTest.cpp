@@ -1,0 +1,232 @@
+// View zoom and pan: the control's geometry at each step, where drawing lands on a
+// zoomed view, and what a zoomed view repaints.
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <vector>
+
+#include "SurfaceFixture.h"
+
+namespace {
+
+// Marks exactly the picture pixel the press was mapped to.
+class DotTool : public Tool {
+public:
+    static constexpr TColor kColour = 0x00FF00FF;  // magenta
+    void Press(TForm11& s) const override { s.Canvas().SetPixel(s.CurPoint.X, s.CurPoint.Y, kColour); }
+};
+
+class CountingSelection : public SelectionLayer {
+public:
+    bool PressTest(TForm11&) const override { return false; }
+    bool Drag(TForm11&) const override { return false; }
+    void Dismiss(TForm11&) const override { ++dismissed; }
+    mutable int dismissed = 0;
+};
+
+// Collects the regions Image1 is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+class ZoomTest : public SurfaceFixture {
+protected:
+    static constexpr int kDotCode = 9002;
+
+    void SetUp() override {
+        SurfaceFixture::SetUp();
+        RegisterTool(kDotCode, &dot_);
+        SwitchOn();
+    }
+    void TearDown() override {
+        UnregisterTool(kDotCode);
+        SurfaceFixture::TearDown();
+    }
+
+    QRect Shown() const { return Form11->Image1->geometry(); }
+
+    // Delivers the repaints that are due.
+    static void Flush() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+private:
+    DotTool dot_;
+};
+
+}  // namespace
+
+// Each step follows the rounding rules: the 1024 x 768 example and its neighbours, and
+// a step out undoes a step in.
+TEST_F(ZoomTest, StepsInAndOutFollowTheRoundingRules) {
+    enum Step { In, Out };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"in", {In}, {-102, -77, 1229, 922}},
+        {"in, out", {In, Out}, {0, 0, 1024, 768}},
+        {"in, in", {In, In}, {-225, -169, 1475, 1106}},
+        {"in, in, out", {In, In, Out}, {-102, -77, 1229, 922}},
+        {"out", {Out}, {85, 64, 853, 640}},
+        {"out, out", {Out, Out}, {156, 117, 711, 533}},
+        {"out, out, in, in", {Out, Out, In, In}, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form9->SpeedButton77Click();
+        ASSERT_FALSE(form9->SpeedButton77->isEnabled());
+        for (Step s : c.steps) s == In ? form9->SpeedButton3Click() : form9->SpeedButton4Click();
+        EXPECT_EQ(Shown(), c.expected);
+        EXPECT_EQ(Form11->ViewWidth, c.expected.width());
+        EXPECT_EQ(Form11->ViewHeight, c.expected.height());
+        EXPECT_EQ(Form11->Image2->size(), c.expected.size());
+        EXPECT_TRUE(form9->SpeedButton77->isEnabled());
+    }
+    // The picture itself never changes size.
+    EXPECT_EQ(Form11->Picture().Width(), 1024);
+    EXPECT_EQ(Form11->Picture().Height(), 768);
+}
+
+TEST_F(ZoomTest, ShrinkingStopsAtThreePixels) {
+    for (int i = 0; i < 60; ++i) form9->SpeedButton4Click();
+    EXPECT_EQ(Shown(), QRect(500, 375, 3, 3));
+    // The pointer frame still maps through the tiny view.
+    Form11->MapPointer(1, 2);
+    EXPECT_EQ(Form11->CurPoint, Point(Round(1024.0 / 3), Round(2 * 768.0 / 3)));
+}
+
+TEST_F(ZoomTest, ZoomingInDropsTheSelectionZoomingOutKeepsIt) {
+    const SelectionLayer* previous = TheSelectionLayer();
+    CountingSelection selection;
+    RegisterSelectionLayer(&selection);
+
+    Form11->SelectionActive = true;
+    form9->SpeedButton4Click();
+    EXPECT_TRUE(Form11->SelectionActive);
+    EXPECT_EQ(selection.dismissed, 0);
+    form9->SpeedButton3Click();
+    EXPECT_FALSE(Form11->SelectionActive);
+    EXPECT_EQ(selection.dismissed, 1);
+
+    RegisterSelectionLayer(previous);
+}
+
+// A press maps to Round(X × BaseWidth / ViewWidth), and that picture pixel is the one
+// the zoomed view shows under the pointer (give or take the half pixel of rounding).
+TEST_F(ZoomTest, DrawingAfterAZoomLandsUnderThePointer) {
+    form9->CurrentTool = kDotCode;
+    struct View {
+        const char* name;
+        std::function<void()> set;
+        bool magnified;  // every picture pixel is on show (zoomed out, some are skipped)
+    };
+    const View views[] = {
+        {"in", [] { form9->SpeedButton3Click(); }, true},
+        {"in twice, panned",
+         [] {
+             form9->SpeedButton3Click();
+             form9->SpeedButton3Click();
+             Form11->Pan(30, -20);
+         },
+         true},
+        {"out, panned",
+         [] {
+             form9->SpeedButton4Click();
+             Form11->Pan(-60, 40);
+         },
+         false},
+    };
+    const QPoint pointers[] = {{100, 100}, {517, 333}, {600, 450}, {311, 77}};
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        form9->SpeedButton77Click();
+        v.set();
+        for (const QPoint p : pointers) {
+            SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+            Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+            Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+            const TPoint expected =
+                Point(Round(p.x() * 1024.0 / Form11->ViewWidth), Round(p.y() * 768.0 / Form11->ViewHeight));
+            EXPECT_EQ(Form11->CurPoint, expected);
+            EXPECT_EQ(Form11->Canvas().Pixels(expected.X, expected.Y), DotTool::kColour);
+            if (!v.magnified) continue;
+            // What the view shows around the pointer holds the dot.
+            const QImage shown = Form11->Image1->grab(QRect(p - QPoint(1, 1), QSize(3, 3))).toImage();
+            bool seen = false;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    seen = seen || FromQRgb(shown.pixel(x, y)) == DotTool::kColour;
+            EXPECT_TRUE(seen);
+        }
+    }
+    // The worked example: one step in, displayed x = 100 is picture x = 83.
+    form9->SpeedButton77Click();
+    form9->SpeedButton3Click();
+    Form11->MapPointer(100, 0);
+    EXPECT_EQ(Form11->CurPoint.X, Round(100 * 1024.0 / Round(1.2 * 1024)));
+    EXPECT_EQ(Form11->CurPoint.X, 83);
+}
+
+// A short stroke on a zoomed view repaints only its damage mapped through the zoom, and
+// the partly repainted view is the same as one painted whole.
+TEST_F(ZoomTest, AStrokeOnAZoomedViewRepaintsOnlyItsDamage) {
+    struct View {
+        const char* name;
+        std::function<void()> set;
+    };
+    const View views[] = {
+        {"in", [] { form9->SpeedButton3Click(); }},
+        {"in three times",
+         [] {
+             for (int i = 0; i < 3; ++i) form9->SpeedButton3Click();
+         }},
+        {"out", [] { form9->SpeedButton4Click(); }},
+    };
+    PaintRecorder recorder;
+    Form11->Image1->installEventFilter(&recorder);
+    int n = 0;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        form9->SpeedButton77Click();
+        v.set();
+        Flush();
+        recorder.painted = QRegion();
+        Form11->Canvas().ResetDamage();
+
+        form9->CurrentTool = kPenCode;
+        Drag(QPoint(400 + 10 * n, 300), QPoint(430 + 10 * n, 318 - 5 * n));
+        ++n;
+        Flush();
+
+        const QRect damage = Form11->Canvas().Damage();
+        ASSERT_FALSE(damage.isEmpty());
+        const QRect expected = Form11->Image1->PictureToWidget(damage);
+        EXPECT_EQ(recorder.painted.boundingRect(), expected);
+        EXPECT_LT(expected.width() * expected.height(), Shown().width() * Shown().height() / 100);
+
+        // The backing store holds the partial repaint; a fresh whole paint must match it.
+        const QRect onForm = expected.translated(Shown().topLeft()).intersected(Form11->rect());
+        const QImage stored =
+            QGuiApplication::primaryScreen()
+                ->grabWindow(Form11->winId(), onForm.x(), onForm.y(), onForm.width(), onForm.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = Form11->Image1->grab()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .copy(onForm.translated(-Shown().topLeft()));
+        ASSERT_EQ(stored.size(), onForm.size());
+        EXPECT_EQ(stored, whole);
+    }
+    Form11->Image1->removeEventFilter(&recorder);
+}
