@@ -1,0 +1,266 @@
+// Straight lines: the plain line (2) and the dashed line (23), both rubber bands with
+// an angle-and-length read-out, and the right-angle polyline (22) built one click
+// per vertex.
+
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Cursor.h"
+#include "surface/Unit11.h"
+#include "tools/Tool.h"
+#include "tools/basic/RubberBand.h"
+#include "tools/basic/StrokeHelpers.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = M_PI / 180.0;
+
+int RoundedDistance(TPoint a, TPoint b) {
+    const double dx = double(a.X) - b.X, dy = double(a.Y) - b.Y;
+    return Round(std::sqrt(dx * dx + dy * dy));
+}
+
+// Codes 2 and 23 preview the same plain line in the width box's width; they differ
+// in what the release draws.
+class StraightLineBase : public RubberBandTool {
+public:
+    // A failed step also takes the read-out away with the preview.
+    void Cancel(TForm11& s) const override {
+        RubberBandTool::Cancel(s);
+        s.Label3->hide();
+    }
+
+protected:
+    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+        c.MoveTo(a.X, a.Y);
+        c.LineTo(b.X, b.Y);
+    }
+    void SetPen(TForm11&, TCanvas& c) const override {
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = WidthBoxValue();
+        c.Pen.Style = Toolbar().LineStyle;
+        c.Brush.Style = bsClear;
+    }
+    void Readout(TForm11& s) const override {
+        AngleLengthReadout(s, s.PressPoint, s.CurPoint);
+        s.Label3->show();
+    }
+    void PressStep(TForm11& s) const override { PressReadout(s); }
+
+    // Takes the last preview away with the pen it was drawn with and leaves that pen
+    // (the width of the drag) on the canvas for the final figure. The release does
+    // not read the width box again.
+    void ErasePreviewForRelease(TForm11& s) const {
+        Cancel(s);
+        TCanvas& c = s.Canvas();
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Style = Toolbar().LineStyle;
+    }
+};
+
+// Code 2.
+class StraightLine : public StraightLineBase {
+public:
+    bool Release(TForm11& s) const override {
+        ErasePreviewForRelease(s);
+        if (Toolbar().AngleSnapChecked()) s.CurPoint = AngleSnap(s.PressPoint, s.CurPoint);
+        TCanvas& c = s.Canvas();
+        c.Pen.Mode = Toolbar().PenMixMode;
+        const int W = c.Pen.Width;
+        // A click without a drag is a line of length 0: nothing to see.
+        if (s.CurPoint != s.PressPoint) {
+            // The canvas draws patterns one pixel wide only; a width of 0 or 1 is
+            // a one-pixel line already.
+            if (W > 1 && c.Pen.Style != psSolid)
+                DrawHairlineBundle(c, s.PressPoint.X, s.PressPoint.Y, s.CurPoint.X, s.CurPoint.Y, W);
+            else
+                Figure(s, c, s.PressPoint, s.CurPoint);
+        }
+        s.PrevPoint = s.CurPoint;
+        return true;
+    }
+};
+
+// Code 23: solid dashes of 4 × width with gaps of 2 × width, always copied.
+class DashedStraightLine : public StraightLineBase {
+public:
+    void Move(TForm11& s) const override {
+        StraightLineBase::Move(s);
+        if (!s.ShowHints) s.Label3->hide();
+    }
+
+    bool Release(TForm11& s) const override {
+        ErasePreviewForRelease(s);
+        int len = RoundedDistance(s.PressPoint, s.CurPoint);
+        double d = DirectionAngle(s.PressPoint, s.CurPoint);
+        if (Toolbar().AngleSnapChecked()) {
+            d = SnappedDirection(d);
+            s.CurPoint = AngleSnap(s.PressPoint, s.CurPoint);
+            len = RoundedDistance(s.PressPoint, s.CurPoint);
+        }
+        TCanvas& c = s.Canvas();
+        c.Pen.Style = psSolid;
+        c.Pen.Mode = pmCopy;
+        // A width of 0 still draws one-pixel lines; its dashes are those of width 1.
+        const int W = std::max(c.Pen.Width, 1);
+        const int dash = 4 * W;
+        const int period = dash + dash / 2;
+        const int n = len / period;
+        // Shorter than one dash and gap: nothing drawn, nothing recorded.
+        if (n < 1) return false;
+        const double r = d * kRadiansPerDegree;
+        const double cs = std::cos(r), sn = std::sin(r);
+        const TPoint p = s.PressPoint;
+        for (int i = 0; i <= n; ++i) {
+            c.MoveTo(p.X + Round(cs * i * period), p.Y + Round(sn * i * period));
+            c.LineTo(p.X + Round(cs * (dash + i * period)), p.Y + Round(sn * (dash + i * period)));
+        }
+        return true;
+    }
+};
+
+// Code 22. Clicks commit vertices; moves, with the button up or down, only show the
+// next segment. The polyline lives on across tool changes, undo and redo.
+class RightAnglePolyline : public Tool {
+public:
+    bool Hover(TForm11& s) const override {
+        s.Image1->setCursor(Qt::ArrowCursor);
+        if (!s.PolylineActive) {
+            // Ended by clear-all, which replaced the picture: nothing left to take away.
+            s.PolylinePreviewShown = false;
+            return true;
+        }
+        ErasePreview(s);
+        DrawPreview(s, RightAngleEnd(s.PolylineAnchor, s.CurPoint));
+        const bool far = std::abs(s.CurPoint.X - s.PolylineAnchor.X) > 9 ||
+                         std::abs(s.CurPoint.Y - s.PolylineAnchor.Y) > 9;
+        s.Image1->setCursor(far ? Qt::CrossCursor : Qt::PointingHandCursor);
+        s.PrevPoint = s.CurPoint;
+        return true;
+    }
+
+    void Press(TForm11& s) const override {
+        TCanvas& c = s.Canvas();
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = Toolbar().PenWidth;
+        const TPoint a = s.PolylineAnchor, q = s.CurPoint;
+        if (!s.PolylineActive) {
+            s.PolylinePreviewShown = false;
+            // An anchor at (0, 0) could never be committed or finished.
+            if (q == Point(0, 0)) return;
+            s.PolylineAnchor = q;
+            s.PolylineActive = true;
+            s.PrevPoint = q;
+            c.MoveTo(q.X, q.Y);
+            s.RecordHistory = false;
+            return;
+        }
+        if (a == Point(0, 0)) return;
+        const TPoint end = RightAngleEnd(a, q);
+        ErasePreview(s);
+        SetSegmentPen(c, Toolbar().PenMixMode);
+        DrawSegment(c, a, end);
+        if (std::abs(q.X - a.X) < 15 && std::abs(q.Y - a.Y) < 15) {
+            // Finish: the release of this click records the whole polyline.
+            s.PolylineActive = false;
+            s.RecordHistory = true;
+            s.Image1->setCursor(Qt::ArrowCursor);
+            return;
+        }
+        s.RecordHistory = false;
+        s.PolylineAnchor = end;
+        // Put the pointer on the new vertex, so the next segment starts under it.
+        const QPoint screen =
+            s.Image1->mapToGlobal(QPoint(Round(end.X * double(s.ViewWidth) / s.BaseWidth),
+                                         Round(end.Y * double(s.ViewHeight) / s.BaseHeight)));
+        SetCursorPos(screen.x(), screen.y());
+        s.Image1->setCursor(Qt::PointingHandCursor);
+        s.PrevPoint = s.PolylineAnchor;
+    }
+
+private:
+    // Horizontal when the pointer is farther off in x than in y, else vertical.
+    static TPoint RightAngleEnd(TPoint anchor, TPoint q) {
+        return std::abs(q.Y - anchor.Y) < std::abs(q.X - anchor.X) ? Point(q.X, anchor.Y)
+                                                                   : Point(anchor.X, q.Y);
+    }
+
+    // Previews and segments share one pen, so a preview is taken away exactly and the
+    // last segment looks like the others: patterns other than dashes are drawn only
+    // one pixel wide.
+    static void SetSegmentPen(TCanvas& c, TPenMode mode) {
+        const TPenStyle style = Toolbar().LineStyle;
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = style == psSolid || style == psDash ? Toolbar().PenWidth : 1;
+        c.Pen.Style = style;
+        c.Pen.Mode = mode;
+    }
+
+    static void DrawSegment(TCanvas& c, TPoint a, TPoint b) {
+        if (a == b) return;
+        if (c.Pen.Style == psDash && c.Pen.Width != 1) {
+            DrawDashedLine(c, a.X, a.Y, b.X, b.Y);
+        } else {
+            c.MoveTo(a.X, a.Y);
+            c.LineTo(b.X, b.Y);
+        }
+    }
+
+    static void DrawPreview(TForm11& s, TPoint end) {
+        const TPoint a = s.PolylineAnchor;
+        if (end == a) return;
+        TCanvas& c = s.Canvas();
+        SetSegmentPen(c, pmNotXor);
+        c.MoveTo(a.X, a.Y);
+        c.LineTo(end.X, end.Y);
+        s.PolylinePreviewShown = true;
+        s.PolylinePreviewEnd = end;
+        s.PolylinePreviewPen = c.Pen;
+        const int margin = std::max(c.Pen.Width, 1) / 2 + 2;
+        const QImage& image = s.Picture().Image();
+        s.PolylinePreviewBox = QRect(QPoint(std::min(a.X, end.X), std::min(a.Y, end.Y)),
+                                     QPoint(std::max(a.X, end.X), std::max(a.Y, end.Y)))
+                                   .adjusted(-margin, -margin, margin, margin) &
+                               image.rect();
+        s.PolylinePreviewPixels = image.copy(s.PolylinePreviewBox);
+    }
+
+    // True while the picture still holds exactly what the preview left: an undo, a
+    // board page or another tool may have changed it since.
+    static bool PreviewStillThere(TForm11& s) {
+        const QImage& image = s.Picture().Image();
+        const QRect box = s.PolylinePreviewBox;
+        const QImage& saved = s.PolylinePreviewPixels;
+        if (box.isEmpty() || !image.rect().contains(box) || saved.size() != box.size()) return false;
+        const size_t bytes = size_t(box.width()) * sizeof(QRgb);
+        for (int y = 0; y < box.height(); ++y) {
+            const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(box.top() + y)) + box.left();
+            if (std::memcmp(now, saved.constScanLine(y), bytes) != 0) return false;
+        }
+        return true;
+    }
+
+    static void ErasePreview(TForm11& s) {
+        if (!s.PolylinePreviewShown) return;
+        s.PolylinePreviewShown = false;
+        if (PreviewStillThere(s)) {
+            TCanvas& c = s.Canvas();
+            c.Pen = s.PolylinePreviewPen;
+            c.MoveTo(s.PolylineAnchor.X, s.PolylineAnchor.Y);
+            c.LineTo(s.PolylinePreviewEnd.X, s.PolylinePreviewEnd.Y);
+        }
+        s.PolylinePreviewPixels = QImage();
+    }
+};
+
+const StraightLine straightLine;
+const DashedStraightLine dashedStraightLine;
+const RightAnglePolyline rightAnglePolyline;
+const ToolRegistration straightReg{{2}, &straightLine};
+const ToolRegistration dashedStraightReg{{23}, &dashedStraightLine};
+const ToolRegistration polylineReg{{22}, &rightAnglePolyline};
+
+}  // namespace
