@@ -40,7 +40,9 @@ constexpr ParameterPanel kParameterPanels[] = {
 
 TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Pemblo教学画板"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The form paints its own background, so a zoomed-out picture leaves no stale
+    // pixels around it.
+    setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
 
     Image1 = new TImage(this);
@@ -104,6 +106,7 @@ TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     };
 
     FormCreate();
+    BuildMarksAndText();
 }
 
 TForm11::~TForm11() {

@@ -92,10 +92,58 @@ public:
     int ProtractorStage = 0;       // protractor
 
     // Freehand pens and lines.
+    // Hand-made dashes of freehand strokes. The phase (DashDone, GapDone, InGap) is
+    // never reset, so the next dashed stroke carries on where the last one stopped.
+    TPoint DashAnchor;  // where the current dash or gap began
+    int DashLength = 0;
+    int GapLength = 0;
+    int DashDone = 0;
+    int GapDone = 0;
+    bool InGap = false;
+    // The colour-changing line's channels and their steps.
+    int WalkR = 0, WalkG = 0, WalkB = 0;
+    int WalkDR = 0, WalkDG = 0, WalkDB = 0;
+    // Right-angle polyline: the last committed vertex, and the preview segment on the
+    // picture (its end, its pen, and the pixels it left, to tell whether the picture
+    // changed under it before it is taken away).
+    TPoint PolylineAnchor;
+    bool PolylinePreviewShown = false;
+    TPoint PolylinePreviewEnd;
+    TPen PolylinePreviewPen;
+    QRect PolylinePreviewBox;
+    QImage PolylinePreviewPixels;
 
     // Rectangles, circles, marks and text, erasers and fills.
+    TPoint CircleCentre;             // circle about a point: its press point
+    int CircleRadius = 0;            // circle or arc: current radius
+    TPoint ArcCentre;                // arc: centre
+    TPoint ArcStart;                 // arc: start point on the rim
+    bool SkipFirstArcErase = false;  // arc: no arc preview on the picture yet
+    TImage* Image3 = nullptr;        // tick mark artwork (hidden)
+    TImage* Image4 = nullptr;        // cross mark artwork (hidden)
+    class QLineEdit* Edit1 = nullptr;      // text tool: the text being typed
+    QToolButton* SpeedButton1a = nullptr;  // text tool: font dialog
+    QToolButton* SpeedButton1b = nullptr;  // text tool: close without drawing "×"
+    QLabel* Label24 = nullptr;             // text tool: drag handle "||"
+    TFont TextFont;                        // text tool: the font of Edit1 and of the drawn text
+    bool TextPanelDragging = false;
+    QPoint TextPanelGrab;                  // grab point within Label24
+    TColor FillColour = clBlack;           // same-colour fill: colour painted
+    TColor TargetColour = clBlack;         // same-colour fill: colour replaced
+    int FillVisitCount = 0;                // same-colour fill: visits so far
+    // Builds the text panel's controls and the mark artwork (MarksText.cpp).
+    void BuildMarksAndText();
 
     // Picture files.
+    // What the surface shows at screen size: the picture through the current zoom and
+    // pan, without the option panels, gallery and page bar that float above it.
+    QImage ViewImage();
+    // The toolbar's save and open commands (ImageFiles.cpp).
+    void SavePictureFile();
+    void OpenPictureFile();
+    // Lays a decoded picture onto the drawing in screen pixels at 100 %: fitted to the
+    // screen, centred, drawn straight into the picture.
+    void PlacePicture(const QImage& picture);
 
     // Pointer events of Image1, in Image1's own coordinates.
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);

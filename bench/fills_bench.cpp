@@ -1,0 +1,94 @@
+// The same-colour fill at its 100000-visit limit and the full-page fill, against one
+// plain copy of a screen-sized bitmap at the same size.
+
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "about/aboutUnit.h"
+#include "boards/blackboardUnit.h"
+#include "boards/whiteboardUnit.h"
+#include "platform/IniFile.h"
+#include "platform/Screen.h"
+#include "platform/Ticks.h"
+#include "surface/Unit11.h"
+#include "toolbar/Unit9.h"
+#include "tools/basic/ShapeTools.h"
+
+namespace {
+
+// The program's forms over an injected screen of the given size, pointer on.
+struct Program {
+    QTemporaryDir ini;
+    std::uint64_t tick = 0;
+    Program(int w, int h) {
+        SetIniFolder(ini.path());
+        QImage screen(w, h, QImage::Format_RGB32);
+        screen.fill(0xffffff);
+        Screen::InjectSource(screen);
+        SetTickSource([this] { return tick += 200; });
+        form9 = new Tform9();
+        whiteboardForm = new TwhiteboardForm();
+        blackboardForm = new TblackboardForm();
+        aboutform = new Taboutform();
+        form9->show();
+        form9->jiaobianstart();
+    }
+    ~Program() {
+        delete form9;
+        delete aboutform;
+        delete blackboardForm;
+        delete whiteboardForm;
+        form9 = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetTickSource(nullptr);
+        Screen::ClearInjectedSource();
+    }
+};
+
+void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
+
+// A white page filled red from its centre: the fill stops after 100000 visits.
+void FloodFill100000(benchmark::State& state) {
+    Program program(state.range(0), state.range(1));
+    TBitmap white;
+    white.Assign(Form11->Picture());
+    const int x = state.range(0) / 2, y = state.range(1) / 2;
+    for (auto _ : state) {
+        Form11->FillColour = clRed;
+        Form11->TargetColour = clWhite;
+        Form11->FillVisitCount = 0;
+        FloodFillSameColour(*Form11, x, y);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        if (Form11->FillVisitCount <= 100000) state.SkipWithError("the fill did not reach its limit");
+        Form11->Picture().Assign(white);
+        state.ResumeTiming();
+    }
+}
+
+// The toolbar's full-page fill, as a click: the page and its own undo step.
+void FullPageFill(benchmark::State& state) {
+    Program program(state.range(0), state.range(1));
+    // A history in use: pushes reuse the ring's buffers instead of allocating.
+    for (int i = 0; i < 25; ++i) form9->PushHistory();
+    const TColor colours[2] = {clRed, clBlue};
+    int i = 0;
+    for (auto _ : state) {
+        form9->PenColor = colours[i++ & 1];
+        form9->SpeedButton76Click();
+        benchmark::ClobberMemory();
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
+BENCHMARK(FloodFill100000)->Apply(Sizes)->Name("FloodFill100000");
+BENCHMARK(FullPageFill)->Apply(Sizes)->Name("FullPageFill");
+
+int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -1,0 +1,289 @@
+// Tick and cross stamps, and the text panel from opening to the drawn text.
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "SurfaceFixture.h"
+
+namespace {
+
+// The smallest rectangle holding every pixel where the two images differ.
+QRect ChangedArea(const QImage& a, const QImage& b) {
+    QRect area;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (la[x] != lb[x]) area |= QRect(x, y, 1, 1);
+    }
+    return area;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local) {
+    QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void PressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+}  // namespace
+
+class MarksTextTest : public SurfaceFixture {
+protected:
+    void SetUp() override {
+        SurfaceFixture::SetUp();
+        SwitchOn();
+    }
+    void Click(QPoint p) { Drag(p, p, 0); }
+    // Where the committed text starts on the picture (100 % zoom).
+    QPoint TextOrigin() const {
+        return QPoint(Form11->Paneltext->x() - Form11->Image1->Left(),
+                      Form11->Paneltext->y() + Form11->Edit1->y() - Form11->Image1->Top() + 2);
+    }
+};
+
+// The stamp is 10 × width + 10 screen pixels, centred on the click, whatever the zoom.
+TEST_F(MarksTextTest, MarksFillTheirSquareAndLeaveTheBackgroundOut) {
+    struct Case {
+        int code;
+        int width;
+        int viewWidth;  // Image1's displayed width; the picture is 1024 wide
+        int side;       // expected side in picture pixels
+    };
+    for (const Case& k : {Case{7, 4, 1024, 50}, Case{8, 4, 1024, 50}, Case{7, 1, 1024, 20},
+                          Case{8, 1, 1024, 20}, Case{7, 4, 512, 100}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "code " << k.code << " width " << k.width << " view " << k.viewWidth);
+        SwitchOn();
+        Form11->ViewWidth = k.viewWidth;
+        Form11->ViewHeight = k.viewWidth * 3 / 4;
+        const double scale = 1024.0 / k.viewWidth;
+        form9->CurrentTool = k.code;
+        form9->PenWidth = k.width;
+        const QImage before = Picture();
+        const int pushes = form9->HistoryCount;
+        Click(QPoint(200, 150));
+        const QPoint c(Round(200 * scale), Round(150 * scale));
+        const QRect square(c.x() - k.side / 2, c.y() - k.side / 2, k.side, k.side);
+        const QRect changed = ChangedArea(before, Picture());
+        // Inside the square, and close to filling it: the artwork runs nearly to its edges.
+        EXPECT_TRUE(square.contains(changed)) << changed.x() << "," << changed.y() << " " << changed.width();
+        EXPECT_GE(changed.width(), k.side * 88 / 100);
+        EXPECT_GE(changed.height(), k.side * 88 / 100);
+        // The light background is not drawn: the square's corners keep the desktop.
+        for (const QPoint corner : {square.topLeft(), square.bottomLeft(), square.bottomRight()})
+            EXPECT_EQ(Picture().pixel(corner), before.pixel(corner));
+        // A green tick or a red cross, with a dark outline.
+        int markColour = 0, dark = 0;
+        for (int y = square.top(); y <= square.bottom(); ++y) {
+            for (int x = square.left(); x <= square.right(); ++x) {
+                const QRgb p = Picture().pixel(x, y);
+                if (p == before.pixel(x, y)) continue;
+                const int main = k.code == 7 ? qGreen(p) : qRed(p);
+                const int other = k.code == 7 ? std::max(qRed(p), qBlue(p)) : std::max(qGreen(p), qBlue(p));
+                if (main > 150 && other < 100) ++markColour;
+                if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60) ++dark;
+            }
+        }
+        EXPECT_GT(markColour, k.side * 2);
+        EXPECT_GT(dark, k.side);
+        EXPECT_EQ(form9->HistoryCount, pushes + 1);
+    }
+}
+
+TEST_F(MarksTextTest, MarksStampNothingInTheMoveState) {
+    for (int code : {7, 8}) {
+        form9->CurrentTool = code;
+        form9->DrawMode = false;
+        const QImage before = Picture();
+        Click(QPoint(200, 150));
+        EXPECT_EQ(Picture(), before) << code;
+    }
+}
+
+TEST_F(MarksTextTest, TextFontFollowsThePenWhenTheSurfaceIsMade) {
+    form9->ApplyColor(clBlue);
+    form9->ComboBox1->setEditText(QStringLiteral("6"));
+    SwitchOff();
+    SwitchOn();
+    EXPECT_EQ(Form11->TextFont.Color, clBlue);
+    EXPECT_EQ(Form11->TextFont.Size(), 2 * 6 + 8);
+    // Later pen changes leave the text font alone.
+    form9->ApplyColor(clGreen);
+    EXPECT_EQ(Form11->TextFont.Color, clBlue);
+}
+
+TEST_F(MarksTextTest, ClickOpensThePanelAtThePointer) {
+    form9->CurrentTool = 5;
+    Click(QPoint(200, 300));
+    EXPECT_TRUE(Form11->Paneltext->isVisible());
+    EXPECT_TRUE(Form11->SpeedButton1->isVisible());
+    EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("  "));
+    EXPECT_EQ(Form11->Paneltext->x(), 200);
+    EXPECT_EQ(Form11->Paneltext->y(), 300 - Form11->Edit1->height() / 2);
+    // The row: box, "√", "×", font, handle.
+    EXPECT_GT(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width());
+    EXPECT_EQ(Form11->SpeedButton1b->x(), Form11->SpeedButton1->x() + Form11->SpeedButton1->width() + 1);
+    EXPECT_EQ(Form11->SpeedButton1a->x(), Form11->SpeedButton1b->x() + Form11->SpeedButton1b->width() + 1);
+    EXPECT_EQ(Form11->Label24->x(), Form11->SpeedButton1a->x() + Form11->SpeedButton1a->width() + 1);
+    EXPECT_EQ(Form11->Label24->text(), QStringLiteral("||"));
+}
+
+// Enter and "√" draw the text at the panel, in the text font's colour, and close it.
+TEST_F(MarksTextTest, CommitDrawsTheTextWhereThePanelIs) {
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter);
+        SwitchOn();
+        form9->CurrentTool = 5;
+        Click(QPoint(300, 400));
+        Form11->Edit1->setText(QStringLiteral("物理 Physics"));
+        const QImage before = Picture();
+        const QPoint origin = TextOrigin();
+        if (byEnter)
+            PressKey(Form11->Edit1, Qt::Key_Return);
+        else
+            Form11->SpeedButton1->click();
+        EXPECT_FALSE(Form11->Paneltext->isVisible());
+        const QRect changed = ChangedArea(before, Picture());
+        ASSERT_FALSE(changed.isEmpty());
+        TBitmap probe(10, 10);
+        probe.Canvas().Font = Form11->TextFont;
+        const int w = probe.Canvas().TextWidth(QStringLiteral("物理 Physics"));
+        const int h = probe.Canvas().TextHeight(QStringLiteral("物理 Physics"));
+        EXPECT_TRUE(QRect(origin.x() - 2, origin.y() - 2, w + 4, h + 4).contains(changed));
+        EXPECT_GT(changed.width(), w / 2);
+        // Glyph pixels in the pen colour the font took (red).
+        int red = 0;
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            for (int x = changed.left(); x <= changed.right(); ++x)
+                if (Picture().pixel(x, y) == qRgb(255, 0, 0)) ++red;
+        EXPECT_GT(red, 20);
+        EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("物理 Physics"));
+    }
+}
+
+TEST_F(MarksTextTest, EnterWithTheUntouchedBoxDrawsNothing) {
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    const QImage before = Picture();
+    PressKey(Form11->Edit1, Qt::Key_Enter);
+    EXPECT_EQ(Picture(), before);
+    EXPECT_FALSE(Form11->Paneltext->isVisible());
+}
+
+TEST_F(MarksTextTest, DraggedPanelDrawsAtItsNewPlace) {
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    Form11->Edit1->setText(QStringLiteral("Ohm"));
+    const QPoint oldOrigin = TextOrigin();
+    QLabel* handle = Form11->Label24;
+    SendMouse(handle, QEvent::MouseButtonPress, QPoint(3, 5));
+    SendMouse(handle, QEvent::MouseMove, QPoint(53, 45));          // the panel follows: +50, +40
+    SendMouse(handle, QEvent::MouseMove, QPoint(3 + 70, 5 + 10));  // in the handle's new place: +70, +10
+    SendMouse(handle, QEvent::MouseButtonRelease, QPoint(3 + 70, 5 + 10));
+    SendMouse(handle, QEvent::MouseMove, QPoint(200, 200));  // released: no more moving
+    EXPECT_FALSE(Form11->TextPanelDragging);
+    EXPECT_EQ(TextOrigin(), oldOrigin + QPoint(120, 50));
+
+    const QImage before = Picture();
+    PressKey(Form11->Edit1, Qt::Key_Return);
+    const QRect changed = ChangedArea(before, Picture());
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_GE(changed.left(), oldOrigin.x() + 120 - 2);
+    EXPECT_GE(changed.top(), oldOrigin.y() + 50 - 2);
+}
+
+TEST_F(MarksTextTest, ChineseInputLandsInTheBox) {
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    Form11->Edit1->clear();
+    EXPECT_TRUE(Form11->Edit1->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent preedit(QStringLiteral("wuli"), {});
+    QCoreApplication::sendEvent(Form11->Edit1, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("物理"));
+    QCoreApplication::sendEvent(Form11->Edit1, &commit);
+    EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("物理"));
+    // The box widened to the text.
+    EXPECT_EQ(Form11->Edit1->width(), std::max(Form11->Label1->width() + 25, 50));
+}
+
+TEST_F(MarksTextTest, ClickWithAnotherToolAbandonsTheText) {
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    Form11->Edit1->setText(QStringLiteral("lost"));
+    form9->CurrentTool = kPenCode;
+    const QImage before = Picture();
+    Click(QPoint(600, 100));
+    EXPECT_FALSE(Form11->Paneltext->isVisible());
+    EXPECT_EQ(ChangedArea(before, Picture()) & QRect(250, 350, 300, 100), QRect());
+}
+
+TEST_F(MarksTextTest, FontDialogWidensTheBoxAndMovesTheRow) {
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    TFont big = Form11->TextFont;
+    big.SetSize(48);
+    dialogs.AnswerFont(big);
+    Form11->SpeedButton1a->click();
+    EXPECT_EQ(Form11->TextFont.Size(), 48);
+    EXPECT_EQ(Form11->Edit1->font().pixelSize(), big.Height);
+    EXPECT_EQ(Form11->Edit1->height(), Form11->Label1->height() + 5);
+    EXPECT_EQ(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width() + 2);
+
+    const int narrow = Form11->Edit1->width();
+    Form11->Edit1->setText(QStringLiteral("Galileo Galilei"));
+    EXPECT_GT(Form11->Edit1->width(), narrow);
+    EXPECT_EQ(Form11->Edit1->width(), Form11->Label1->width() + 25);
+    EXPECT_EQ(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width() + 5);
+    EXPECT_EQ(Form11->Label24->x(), Form11->SpeedButton1a->x() + Form11->SpeedButton1a->width() + 1);
+
+    // Cancelling changes nothing.
+    Form11->SpeedButton1a->click();
+    EXPECT_EQ(Form11->TextFont.Size(), 48);
+}
+
+// The text belongs to the click that opened the panel: undo takes it away with that
+// click, redo brings it back, and undoing a later stroke keeps it.
+TEST_F(MarksTextTest, CommittedTextIsPartOfTheClicksUndoStep) {
+    const QImage start = Picture();
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    Form11->Edit1->setText(QStringLiteral("Newton"));
+    PressKey(Form11->Edit1, Qt::Key_Return);
+    const QImage withText = Picture();
+    ASSERT_NE(withText, start);
+    EXPECT_EQ(form9->HistoryCount, 2);
+
+    Stroke(1);
+    form9->SpeedButton23Click();
+    EXPECT_EQ(Picture(), withText);
+    form9->SpeedButton23Click();
+    EXPECT_EQ(Picture(), start);
+    form9->SpeedButton79Click();
+    EXPECT_EQ(Picture(), withText);
+}
+
+// A click on the top row records nothing: the text joins the newest state, the
+// picture it was written on, and redo still brings it back.
+TEST_F(MarksTextTest, TextFromAnUnrecordedClickJoinsTheNewestState) {
+    Stroke(1);
+    const int count = form9->HistoryCount;
+    form9->CurrentTool = 5;
+    Click(QPoint(300, 0));
+    ASSERT_TRUE(Form11->Paneltext->isVisible());
+    Form11->Edit1->setText(QStringLiteral("Joule"));
+    PressKey(Form11->Edit1, Qt::Key_Return);
+    const QImage withText = Picture();
+    EXPECT_EQ(form9->HistoryCount, count);
+    form9->SpeedButton23Click();
+    form9->SpeedButton79Click();
+    EXPECT_EQ(Picture(), withText);
+}
