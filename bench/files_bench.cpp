@@ -4,14 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include "BenchProgram.h"
 #include "BenchSupport.h"
-#include "about/aboutUnit.h"
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
-#include "platform/IniFile.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/Ticks.h"
 #include "surface/Unit11.h"
 #include "toolbar/Unit9.h"
 
@@ -35,34 +31,9 @@ QImage Desktop(int w, int h) {
 
 // The program's forms over an injected screen of the given size, pointer on, with
 // scripted dialogs that always save to the same file and allow replacing it.
-struct Program {
-    QTemporaryDir ini;
+struct Program : bench::BenchProgram {
     QTemporaryDir files;
-    ScriptedDialogs dialogs;
-    std::uint64_t tick = 0;
-    Program(int w, int h) {
-        SetIniFolder(ini.path());
-        Screen::InjectSource(Desktop(w, h));
-        SetTickSource([this] { return tick += 200; });
-        Dialogs::Install(&dialogs);
-        form9 = new Tform9();
-        whiteboardForm = new TwhiteboardForm();
-        blackboardForm = new TblackboardForm();
-        aboutform = new Taboutform();
-        form9->show();
-        form9->jiaobianstart();
-    }
-    ~Program() {
-        delete form9;
-        delete aboutform;
-        delete blackboardForm;
-        delete whiteboardForm;
-        form9 = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Dialogs::Install(nullptr);
-        SetTickSource(nullptr);
-        Screen::ClearInjectedSource();
-    }
+    Program(int w, int h) : BenchProgram(Desktop(w, h)) {}
     void Save(const QString& name) {
         dialogs.ClearRecords();
         dialogs.AnswerSaveFileName(files.filePath(name));

@@ -54,38 +54,12 @@ void RadiusReadout(TForm11& s, TPoint centre, int r) {
     label->setVisible(r > 50);
 }
 
-// Width from the width box and the toolbar's line style; filled shapes use the fill
-// style in the pen colour.
-class EllipseBase : public RubberBandTool {
+// Ellipses and circles, with the dot a click that hardly moved leaves.
+class EllipseBase : public shapes::ShapeTool {
 public:
-    explicit EllipseBase(bool filled) : filled_(filled) {}
+    using ShapeTool::ShapeTool;
 
 protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
-        c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = WidthBoxValue();
-        c.Pen.Style = Toolbar().LineStyle;
-        if (filled_) {
-            c.Brush.Color = c.Pen.Color;
-            c.Brush.Style = Toolbar().FillStyle;
-        } else {
-            c.Brush.Style = bsClear;
-        }
-    }
-
-    bool Release(TForm11& s) const override {
-        const TPoint prev = s.PrevPoint;
-        ErasePreview(s);
-        TCanvas& c = s.Canvas();
-        SetPen(s, c);
-        c.Pen.Mode = Toolbar().PenMixMode;
-        FinalFigure(s, c, prev);
-        c.Pen.Mode = pmCopy;
-        s.PrevPoint = s.CurPoint;
-        return true;
-    }
-    virtual void FinalFigure(TForm11& s, TCanvas& c, TPoint prev) const = 0;
-
     // A click that hardly moved makes a dot of the pen width's radius at the press point.
     static bool HardlyMoved(const TForm11& s, TPoint prev) {
         return std::abs(prev.X - s.PressPoint.X) <= 5 && std::abs(prev.Y - s.PressPoint.Y) <= 5;
@@ -94,9 +68,6 @@ protected:
         const int W = c.Pen.Width;
         c.Ellipse(s.PressPoint.X - W, s.PressPoint.Y - W, s.PressPoint.X + W, s.PressPoint.Y + W);
     }
-
-private:
-    bool filled_;
 };
 
 // Code 4: ellipse in the dragged box, with a centre dot.

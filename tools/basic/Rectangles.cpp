@@ -43,43 +43,7 @@ void DashedBox(TCanvas& c, TPoint a, TPoint b) {
     DrawDashedLine(c, a.X, b.Y, a.X, a.Y);
 }
 
-// Width from the width box, the toolbar's line style; outlines keep the inside clear,
-// filled shapes use the fill style in the pen colour.
-class BoxTool : public RubberBandTool {
-public:
-    explicit BoxTool(bool filled) : filled_(filled) {}
-
-protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
-        c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = WidthBoxValue();
-        c.Pen.Style = Toolbar().LineStyle;
-        if (filled_) {
-            c.Brush.Color = c.Pen.Color;
-            c.Brush.Style = Toolbar().FillStyle;
-        } else {
-            c.Brush.Style = bsClear;
-        }
-    }
-
-    // The release of the outlined shapes: the final figure in the mix mode with the
-    // thick patterned variants, then the centre dot with the pen as the figure left it.
-    bool Release(TForm11& s) const override {
-        const TPoint prev = s.PrevPoint;
-        ErasePreview(s);
-        TCanvas& c = s.Canvas();
-        SetPen(s, c);
-        c.Pen.Mode = Toolbar().PenMixMode;
-        FinalFigure(s, c, prev);
-        c.Pen.Mode = pmCopy;
-        s.PrevPoint = s.CurPoint;
-        return true;
-    }
-    virtual void FinalFigure(TForm11&, TCanvas&, TPoint) const {}
-
-private:
-    bool filled_;
-};
+using BoxTool = shapes::ShapeTool;
 
 // Code 3.
 class RectangleTool : public BoxTool {

@@ -8,8 +8,8 @@
 
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
-
-class TForm11;
+#include "tools/basic/RubberBand.h"
+#include "tools/basic/StrokeHelpers.h"
 
 namespace shapes {
 
@@ -48,6 +48,45 @@ inline bool ThickPatterned(const TCanvas& c) { return c.Pen.Width != 1 && c.Pen.
 void BoxReadout(TForm11& s, const QString& text);
 // "宽：" |dx| "  高：" |dy| for the drag from PressPoint to CurPoint.
 QString WidthHeightText(const TForm11& s);
+
+// Rectangles and ellipses: width from the width box and the toolbar's line style;
+// outlines keep the inside clear, filled shapes use the fill style in the pen colour.
+// The release draws FinalFigure (the figure with its thick patterned variants and
+// marks) in the mix mode.
+class ShapeTool : public RubberBandTool {
+public:
+    explicit ShapeTool(bool filled) : filled_(filled) {}
+
+protected:
+    void SetPen(TForm11&, TCanvas& c) const override {
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = WidthBoxValue();
+        c.Pen.Style = Toolbar().LineStyle;
+        if (filled_) {
+            c.Brush.Color = c.Pen.Color;
+            c.Brush.Style = Toolbar().FillStyle;
+        } else {
+            c.Brush.Style = bsClear;
+        }
+    }
+
+    bool Release(TForm11& s) const override {
+        const TPoint prev = s.PrevPoint;
+        ErasePreview(s);
+        TCanvas& c = s.Canvas();
+        SetPen(s, c);
+        c.Pen.Mode = Toolbar().PenMixMode;
+        FinalFigure(s, c, prev);
+        c.Pen.Mode = pmCopy;
+        s.PrevPoint = s.CurPoint;
+        return true;
+    }
+    // prev is the end point of the last preview, before the release moved anything.
+    virtual void FinalFigure(TForm11&, TCanvas&, TPoint /*prev*/) const {}
+
+private:
+    bool filled_;
+};
 
 }  // namespace shapes
 
