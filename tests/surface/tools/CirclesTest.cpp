@@ -6,37 +6,11 @@
 #include <numbers>
 #include <vector>
 
-#include "SurfaceFixture.h"
+#include "ShapeFixture.h"
 
 namespace {
 
-constexpr QPoint kPress(300, 300);
-
-std::vector<QPoint> Wander(QPoint to) {
-    return {kPress + QPoint(10, 0),
-            kPress + QPoint(-40, 25),
-            kPress + QPoint(90, -70),
-            kPress + QPoint(0, 30),
-            kPress + QPoint(5, 5),
-            to,
-            to};
-}
-
-QImage Expected(const QImage& before, TPenMode mode, int width, TPenStyle style,
-                const std::function<void(TCanvas&)>& draw) {
-    TBitmap b;
-    b.Assign(before);
-    TCanvas& c = b.Canvas();
-    c.Pen.Color = clRed;
-    c.Pen.Width = width;
-    c.Pen.Style = style;
-    c.Pen.Mode = mode;
-    c.Brush.Style = bsClear;
-    draw(c);
-    return b.Image();
-}
-
-void Dot(TCanvas& c, int x, int y) { c.Ellipse(x - 1, y - 1, x + 1, y + 1); }
+using namespace shapetest;
 
 bool Changed(const QImage& a, const QImage& b, int x, int y) { return a.pixel(x, y) != b.pixel(x, y); }
 
@@ -75,31 +49,7 @@ int Pieces(const QImage& a, const QImage& b, QRect area, const std::function<boo
 
 }  // namespace
 
-class CirclesTest : public SurfaceFixture {
-protected:
-    void SetUp() override {
-        SurfaceFixture::SetUp();
-        SwitchOn();
-        start_.Assign(Form11->Picture());
-        Setup(4, psSolid, pmCopy);
-    }
-    void Setup(int width, TPenStyle style, TPenMode mode) {
-        form9->ComboBox1->setEditText(QString::number(width));
-        form9->PenWidth = width;
-        form9->PenColor = clRed;
-        form9->LineStyle = style;
-        form9->PenMixMode = mode;
-        form9->FillStyle = bsSolid;
-    }
-    void Restart() { Form11->Picture().Assign(start_); }
-    void Stroke(const std::vector<QPoint>& moves, QPoint from = kPress) {
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-        for (const QPoint& p : moves) Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
-        const QPoint last = moves.empty() ? from : moves.back();
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
-    }
-    TBitmap start_;
-};
+using CirclesTest = shapetest::ShapeFixture;
 
 TEST_F(CirclesTest, FinalFigureLeavesNoPreviewResidue) {
     // Toward (240, 420) from (300, 300): the square's far corner is (240, 360), centre (270, 330).

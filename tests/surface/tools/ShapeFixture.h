@@ -1,0 +1,64 @@
+#pragma once
+// Shared by the rectangle and circle tests: the press point, a wandering drag, the
+// picture as a single direct drawing would leave it, and a fixture with the pen set up.
+
+#include <functional>
+#include <vector>
+
+#include "SurfaceFixture.h"
+
+namespace shapetest {
+
+constexpr QPoint kPress(300, 300);
+
+// A wandering drag: through the press row, other quadrants and back, ending at `to`.
+inline std::vector<QPoint> Wander(QPoint to) {
+    return {kPress + QPoint(10, 0),   kPress + QPoint(-40, 25), kPress + QPoint(90, -70),
+            kPress + QPoint(0, 30),   kPress + QPoint(5, 5),    to,
+            to};
+}
+
+// The picture as it was with `draw` done on it by a canvas whose pen is the tool's.
+inline QImage Expected(const QImage& before, TPenMode mode, int width, TPenStyle style,
+                       const std::function<void(TCanvas&)>& draw) {
+    TBitmap b;
+    b.Assign(before);
+    TCanvas& c = b.Canvas();
+    c.Pen.Color = clRed;
+    c.Pen.Width = width;
+    c.Pen.Style = style;
+    c.Pen.Mode = mode;
+    c.Brush.Style = bsClear;
+    draw(c);
+    return b.Image();
+}
+
+inline void Dot(TCanvas& c, int x, int y) { c.Ellipse(x - 1, y - 1, x + 1, y + 1); }
+
+class ShapeFixture : public SurfaceFixture {
+protected:
+    void SetUp() override {
+        SurfaceFixture::SetUp();
+        SwitchOn();
+        start_.Assign(Form11->Picture());
+        Setup(4, psSolid, pmCopy);
+    }
+    void Setup(int width, TPenStyle style, TPenMode mode) {
+        form9->ComboBox1->setEditText(QString::number(width));
+        form9->PenWidth = width;
+        form9->PenColor = clRed;
+        form9->LineStyle = style;
+        form9->PenMixMode = mode;
+        form9->FillStyle = bsSolid;
+    }
+    void Restart() { Form11->Picture().Assign(start_); }
+    void Stroke(const std::vector<QPoint>& moves, QPoint from = kPress) {
+        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        for (const QPoint& p : moves) Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
+        const QPoint last = moves.empty() ? from : moves.back();
+        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
+    }
+    TBitmap start_;
+};
+
+}  // namespace shapetest
