@@ -13,10 +13,12 @@ void RestoreSlot(TForm11& surface, const TBitmap& slot) {
     surface.Canvas().CopyRect(screen, slot.Canvas(), screen);
 }
 
-// A half-built parabola or smooth curve cannot survive a jump to another state.
+// A half-built figure cannot survive a jump to another state: its guide lines are
+// gone from the picture, and finishing it would invert pixels that no longer hold them.
 void AbandonMultiStageFigures(TForm11& surface) {
     surface.ParabolaBending = false;
     surface.CurveStage = 0;
+    surface.ArcStep = 0;
 }
 }  // namespace
 

@@ -73,9 +73,11 @@ TEST_F(HistoryTest, UndoAbandonsHalfBuiltCurves) {
     Stroke(1);
     Form11->ParabolaBending = true;
     Form11->CurveStage = 2;
+    Form11->ArcStep = 1;
     form9->SpeedButton23Click();
     EXPECT_FALSE(Form11->ParabolaBending);
     EXPECT_EQ(Form11->CurveStage, 0);
+    EXPECT_EQ(Form11->ArcStep, 0);
 }
 
 // A release that records nothing still enables undo; undo must not then step onto

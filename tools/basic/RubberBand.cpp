@@ -12,21 +12,27 @@ void RubberBandTool::Press(TForm11& s) const {
     PressStep(s);
 }
 
+// The preview is erased with the pen it was drawn with, even if the width box or a
+// width key changed the pen since.
 void RubberBandTool::ErasePreview(TForm11& s) const {
     if (s.PrevPoint == s.PressPoint) return;
     TCanvas& c = s.Canvas();
-    SetPen(s, c);
+    c.Pen = s.PreviewPen;
+    c.Brush = s.PreviewBrush;
     c.Pen.Mode = pmNotXor;
     Figure(s, c, s.PressPoint, s.PrevPoint);
 }
 
 void RubberBandTool::Move(TForm11& s) const {
     TCanvas& c = s.Canvas();
+    ErasePreview(s);
+    // Nothing is previewed from here until the new figure is drawn: if reading the
+    // pen fails, there is nothing left to remove.
+    s.PrevPoint = s.PressPoint;
     SetPen(s, c);
     c.Pen.Mode = pmNotXor;
     s.PreviewPen = c.Pen;
     s.PreviewBrush = c.Brush;
-    if (s.PrevPoint != s.PressPoint) Figure(s, c, s.PressPoint, s.PrevPoint);
     if (s.CurPoint != s.PressPoint) Figure(s, c, s.PressPoint, s.CurPoint);
     s.PrevPoint = s.CurPoint;
     if (s.ShowHints) {
@@ -46,14 +52,7 @@ bool RubberBandTool::Release(TForm11& s) const {
 }
 
 void RubberBandTool::Cancel(TForm11& s) const {
-    // Erase with the pen the preview was drawn with: the box that failed may be
-    // the one that sets the width.
-    if (s.PrevPoint == s.PressPoint) return;
-    TCanvas& c = s.Canvas();
-    c.Pen = s.PreviewPen;
-    c.Brush = s.PreviewBrush;
-    c.Pen.Mode = pmNotXor;
-    Figure(s, c, s.PressPoint, s.PrevPoint);
-    c.Pen.Mode = pmCopy;
+    ErasePreview(s);
+    s.Canvas().Pen.Mode = pmCopy;
     s.PrevPoint = s.PressPoint;
 }

@@ -2,6 +2,7 @@
 // mode without preview residue, the thick patterned variants, the square toward the
 // pointer, read-outs, the translucent boxes and a width box that holds no number.
 
+#include <QKeyEvent>
 #include <functional>
 #include <vector>
 
@@ -268,4 +269,21 @@ TEST_F(RectanglesTest, WidthBoxWithoutANumberStopsTheDrag) {
         EXPECT_TRUE(Picture() == start_.Image());
         EXPECT_EQ(form9->HistoryCount, pushes + 1);
     }
+}
+
+// A width key pressed mid-drag changes the box's text: the old preview still goes
+// with the pen it was drawn with, and the final figure takes the new width.
+TEST_F(RectanglesTest, WidthKeyMidDragLeavesNoResidue) {
+    Setup(8, psSolid, pmCopy);
+    form9->CurrentTool = 3;
+    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    Form11->Image1MouseMove(Qt::NoModifier, 360, 380);
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    QCoreApplication::sendEvent(Form11, &three);
+    Form11->Image1MouseMove(Qt::NoModifier, 340, 390);
+    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 340, 390);
+    EXPECT_EQ(Picture(), Expected(start_.Image(), pmCopy, 3, psSolid, [](TCanvas& c) {
+                  c.Rectangle(300, 300, 340, 390);
+                  Dot(c, 320, 345);
+              }));
 }
