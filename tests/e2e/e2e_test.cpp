@@ -162,6 +162,22 @@ TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
     QImage on = GrabScreen();
     EXPECT_EQ(Mismatches(on, {}, QRect(0, 0, kW, kH), toolbar), 0);
 
+    // The line tool (SpeedButton9 at (28, 24) in the tool panel) draws a red line where
+    // the pointer drags, and the view shows it at once.
+    Xdo({"mousemove", QString::number(toolbar.left() + 38 + 28 + 10), QString::number(toolbar.top() + 24 + 10)});
+    Xdo({"click", "1"});
+    Xdo({"mousemove", "50", "100"});
+    Xdo({"mousedown", "1"});
+    for (int x = 70; x <= 150; x += 20) Xdo({"mousemove", QString::number(x), "100"});
+    Xdo({"mouseup", "1"});
+    ASSERT_TRUE(WaitFor([] {
+        const QImage screen = GrabScreen();
+        for (int x = 60; x <= 140; x += 10)
+            if (screen.pixel(x, 100) != qRgb(255, 0, 0)) return false;
+        return true;
+    })) << "the line did not appear";
+    EXPECT_EQ(Mismatches(GrabScreen(), {}, QRect(0, 120, 700, 500), toolbar), 0);
+
     // Move state: SpeedButton2 at (160, 47) in the tool panel at (38, 0).
     const QPoint moveButton = toolbar.topLeft() + QPoint(38 + 160 + 24, 47 + 13);
     Xdo({"mousemove", QString::number(moveButton.x()), QString::number(moveButton.y())});
