@@ -1,0 +1,38 @@
+// One move step of a rubber-band drag whose figure spans most of the screen (the
+// worst case: the old figure erased and the new one drawn), for the line, the
+// rectangle and the ellipse, against one plain copy of a screen-sized bitmap.
+
+#include "BenchProgram.h"
+#include "BenchSupport.h"
+
+namespace {
+
+void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
+
+void MoveStep(benchmark::State& state, int code) {
+    const int w = state.range(0), h = state.range(1);
+    bench::BenchProgram program(w, h);
+    form9->CurrentTool = code;
+    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+    bool far = false;
+    for (auto _ : state) {
+        far = !far;
+        Form11->Image1MouseMove(Qt::NoModifier, far ? w - 20 : w - 30, far ? h - 20 : h - 25);
+        benchmark::ClobberMemory();
+    }
+    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, w - 20, h - 20);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
+BENCHMARK_CAPTURE(MoveStep, line, 2)->Apply(Sizes)->Name("LineMove");
+BENCHMARK_CAPTURE(MoveStep, rectangle, 3)->Apply(Sizes)->Name("RectangleMove");
+BENCHMARK_CAPTURE(MoveStep, ellipse, 4)->Apply(Sizes)->Name("EllipseMove");
+
+int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }
