@@ -55,11 +55,7 @@ TEST_F(CirclesTest, FinalFigureLeavesNoPreviewResidue) {
     // Toward (240, 420) from (300, 300): the square's far corner is (240, 360), centre (270, 330).
     // The pointer is 134 pixels from the press point.
     const QPoint to(240, 420);
-    struct Case {
-        int code;
-        std::function<void(TCanvas&)> figure;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<FigureCase> cases = {
         {4,
          [](TCanvas& c) {
              c.Ellipse(300, 300, 240, 420);
@@ -94,38 +90,11 @@ TEST_F(CirclesTest, FinalFigureLeavesNoPreviewResidue) {
              Dot(c, 240, 420);
          }},
     };
-    for (const Case& k : cases) {
-        for (TPenMode mode : {pmCopy, pmNotXor, pmNot, pmMerge, pmXor}) {
-            for (int width : {1, 4}) {
-                SCOPED_TRACE(testing::Message()
-                             << "code " << k.code << " mode " << mode << " width " << width);
-                Restart();
-                Setup(width, psSolid, mode);
-                form9->CurrentTool = k.code;
-                Stroke(Wander(to));
-                EXPECT_TRUE(Picture() == Expected(start_.Image(), mode, width, psSolid, k.figure));
-            }
-        }
-    }
+    ExpectFinalFigures(cases, to);
 }
 
 TEST_F(CirclesTest, PatternedPensLeaveNoResidueEither) {
-    for (int code : {4, 44, 40, 440, 401, 402}) {
-        for (TPenStyle style : {psDash, psDashDot}) {
-            for (TPenMode mode : {pmCopy, pmNotXor}) {
-                SCOPED_TRACE(testing::Message() << "code " << code << " style " << style << " mode " << mode);
-                form9->CurrentTool = code;
-                Restart();
-                Setup(5, style, mode);
-                Stroke(Wander(QPoint(420, 230)));
-                const QImage wandered = Picture();
-                Restart();
-                Stroke({QPoint(420, 230)});
-                EXPECT_TRUE(Picture() == wandered);
-                EXPECT_FALSE(Picture() == start_.Image());
-            }
-        }
-    }
+    ExpectPatternedPensLeaveNoResidue({4, 44, 40, 440, 401, 402});
 }
 
 TEST_F(CirclesTest, ClickMakesAFilledDotOfThePenWidth) {

@@ -17,11 +17,7 @@ using RectanglesTest = shapetest::ShapeFixture;
 TEST_F(RectanglesTest, FinalFigureLeavesNoPreviewResidue) {
     // Toward (240, 420) from (300, 300): the square's far corner is (240, 360), side 60.
     const QPoint to(240, 420);
-    struct Case {
-        int code;
-        std::function<void(TCanvas&)> figure;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<FigureCase> cases = {
         {3,
          [](TCanvas& c) {
              c.Rectangle(300, 300, 240, 420);
@@ -53,40 +49,13 @@ TEST_F(RectanglesTest, FinalFigureLeavesNoPreviewResidue) {
              c.Rectangle(300, 300, 240, 360);
          }},
     };
-    for (const Case& k : cases) {
-        for (TPenMode mode : {pmCopy, pmNotXor, pmNot, pmMerge, pmXor}) {
-            for (int width : {1, 4}) {
-                SCOPED_TRACE(testing::Message()
-                             << "code " << k.code << " mode " << mode << " width " << width);
-                Restart();
-                Setup(width, psSolid, mode);
-                form9->CurrentTool = k.code;
-                Stroke(Wander(to));
-                EXPECT_TRUE(Picture() == Expected(start_.Image(), mode, width, psSolid, k.figure));
-            }
-        }
-    }
+    ExpectFinalFigures(cases, to);
 }
 
 // With thick patterned pens the final figure differs, but the preview still leaves
 // nothing: a wandering drag ends like a drag straight to the end point.
 TEST_F(RectanglesTest, PatternedPensLeaveNoResidueEither) {
-    for (int code : {3, 9, 30, 90, 33, 330}) {
-        for (TPenStyle style : {psDash, psDashDot}) {
-            for (TPenMode mode : {pmCopy, pmNotXor}) {
-                SCOPED_TRACE(testing::Message() << "code " << code << " style " << style << " mode " << mode);
-                form9->CurrentTool = code;
-                Restart();
-                Setup(5, style, mode);
-                Stroke(Wander(QPoint(420, 230)));
-                const QImage wandered = Picture();
-                Restart();
-                Stroke({QPoint(420, 230)});
-                EXPECT_TRUE(Picture() == wandered);
-                EXPECT_FALSE(Picture() == start_.Image());
-            }
-        }
-    }
+    ExpectPatternedPensLeaveNoResidue({3, 9, 30, 90, 33, 330});
 }
 
 TEST_F(RectanglesTest, ThickPatternedRectangles) {

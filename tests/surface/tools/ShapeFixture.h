@@ -58,6 +58,48 @@ protected:
         const QPoint last = moves.empty() ? from : moves.back();
         Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
     }
+    // Each figure, after a wandering drag to `to`, ends as if drawn once on the untouched
+    // picture, in every mix mode at widths 1 and 4.
+    struct FigureCase {
+        int code;
+        std::function<void(TCanvas&)> figure;
+    };
+    void ExpectFinalFigures(const std::vector<FigureCase>& cases, QPoint to) {
+        for (const FigureCase& k : cases) {
+            for (TPenMode mode : {pmCopy, pmNotXor, pmNot, pmMerge, pmXor}) {
+                for (int width : {1, 4}) {
+                    SCOPED_TRACE(testing::Message() << "code " << k.code << " mode " << mode << " width " << width);
+                    Restart();
+                    Setup(width, psSolid, mode);
+                    form9->CurrentTool = k.code;
+                    Stroke(Wander(to));
+                    EXPECT_TRUE(Picture() == Expected(start_.Image(), mode, width, psSolid, k.figure));
+                }
+            }
+        }
+    }
+
+    // With thick patterned pens the final figure differs, but the preview still leaves
+    // nothing: a wandering drag ends like a drag straight to the end point.
+    void ExpectPatternedPensLeaveNoResidue(std::initializer_list<int> codes) {
+        for (int code : codes) {
+            for (TPenStyle style : {psDash, psDashDot}) {
+                for (TPenMode mode : {pmCopy, pmNotXor}) {
+                    SCOPED_TRACE(testing::Message() << "code " << code << " style " << style << " mode " << mode);
+                    form9->CurrentTool = code;
+                    Restart();
+                    Setup(5, style, mode);
+                    Stroke(Wander(QPoint(420, 230)));
+                    const QImage wandered = Picture();
+                    Restart();
+                    Stroke({QPoint(420, 230)});
+                    EXPECT_TRUE(Picture() == wandered);
+                    EXPECT_FALSE(Picture() == start_.Image());
+                }
+            }
+        }
+    }
+
     TBitmap start_;
 };
 
