@@ -33,6 +33,15 @@ inline void PlainCopy(benchmark::State& state, int w, int h) {
     }
 }
 
+// The baseline as a benchmark taking (width, height) arguments.
+inline void Copy(benchmark::State& state) { PlainCopy(state, int(state.range(0)), int(state.range(1))); }
+
+// Both screen sizes, timed in milliseconds of real time.
+inline void ScreenSizes(benchmark::internal::Benchmark* b) {
+    for (const auto& s : kSizes) b->Args({s.w, s.h});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // Names are "<what>/<size>"; the baseline's <what> is given.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -42,7 +42,6 @@ struct Program : bench::BenchProgram {
     }
 };
 
-void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
 
 void SaveAs(benchmark::State& state, const QString& name) {
     Program program(state.range(0), state.range(1));
@@ -76,16 +75,12 @@ void ZoomedRepaint(benchmark::State& state) {
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
 
 }  // namespace
 
-BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
-BENCHMARK(SaveJpeg)->Apply(Sizes)->Name("SaveJpeg");
-BENCHMARK(SaveBmp)->Apply(Sizes)->Name("SaveBmp");
-BENCHMARK(ZoomedRepaint)->Apply(Sizes)->Name("ZoomedRepaint");
+BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
+BENCHMARK(SaveJpeg)->Apply(bench::ScreenSizes)->Name("SaveJpeg");
+BENCHMARK(SaveBmp)->Apply(bench::ScreenSizes)->Name("SaveBmp");
+BENCHMARK(ZoomedRepaint)->Apply(bench::ScreenSizes)->Name("ZoomedRepaint");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

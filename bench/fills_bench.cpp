@@ -17,7 +17,6 @@ struct Program : bench::BenchProgram {
     Program(int w, int h) : BenchProgram(w, h, 0xffffff) {}
 };
 
-void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
 
 // A white page filled red from its centre: the fill stops after 100000 visits.
 void FloodFill100000(benchmark::State& state) {
@@ -52,15 +51,11 @@ void FullPageFill(benchmark::State& state) {
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
 
 }  // namespace
 
-BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
-BENCHMARK(FloodFill100000)->Apply(Sizes)->Name("FloodFill100000");
-BENCHMARK(FullPageFill)->Apply(Sizes)->Name("FullPageFill");
+BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
+BENCHMARK(FloodFill100000)->Apply(bench::ScreenSizes)->Name("FloodFill100000");
+BENCHMARK(FullPageFill)->Apply(bench::ScreenSizes)->Name("FullPageFill");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -13,7 +13,6 @@ namespace {
 
 using Program = bench::BenchProgram;
 
-void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
 
 void PushFull(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
@@ -35,15 +34,11 @@ void Undo(benchmark::State& state) {
     }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
 
 }  // namespace
 
-BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
-BENCHMARK(PushFull)->Apply(Sizes)->Name("PushFull");
-BENCHMARK(Undo)->Apply(Sizes)->Name("Undo");
+BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
+BENCHMARK(PushFull)->Apply(bench::ScreenSizes)->Name("PushFull");
+BENCHMARK(Undo)->Apply(bench::ScreenSizes)->Name("Undo");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

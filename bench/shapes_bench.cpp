@@ -7,7 +7,6 @@
 
 namespace {
 
-void Copy(benchmark::State& state) { bench::PlainCopy(state, state.range(0), state.range(1)); }
 
 void MoveStep(benchmark::State& state, int code) {
     const int w = state.range(0), h = state.range(1);
@@ -23,16 +22,12 @@ void MoveStep(benchmark::State& state, int code) {
     Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, w - 20, h - 20);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& s : bench::kSizes) b->Args({s.w, s.h});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
 
 }  // namespace
 
-BENCHMARK(Copy)->Apply(Sizes)->Name("Copy");
-BENCHMARK_CAPTURE(MoveStep, line, 2)->Apply(Sizes)->Name("LineMove");
-BENCHMARK_CAPTURE(MoveStep, rectangle, 3)->Apply(Sizes)->Name("RectangleMove");
-BENCHMARK_CAPTURE(MoveStep, ellipse, 4)->Apply(Sizes)->Name("EllipseMove");
+BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
+BENCHMARK_CAPTURE(MoveStep, line, 2)->Apply(bench::ScreenSizes)->Name("LineMove");
+BENCHMARK_CAPTURE(MoveStep, rectangle, 3)->Apply(bench::ScreenSizes)->Name("RectangleMove");
+BENCHMARK_CAPTURE(MoveStep, ellipse, 4)->Apply(bench::ScreenSizes)->Name("EllipseMove");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

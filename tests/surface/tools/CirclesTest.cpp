@@ -245,22 +245,5 @@ TEST_F(CirclesTest, ArcWalkThrough) {
 }
 
 TEST_F(CirclesTest, WidthBoxWithoutANumberStopsTheDrag) {
-    for (int code : {4, 44, 40, 440}) {
-        SCOPED_TRACE(code);
-        Restart();
-        Setup(4, psSolid, pmCopy);
-        dialogs.ClearRecords();
-        const int pushes = form9->HistoryCount;
-        form9->CurrentTool = code;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
-        Form11->Image1MouseMove(Qt::NoModifier, 380, 390);
-        ASSERT_FALSE(Picture() == start_.Image());
-        form9->ComboBox1->setEditText(QStringLiteral("wide"));
-        Form11->Image1MouseMove(Qt::NoModifier, 400, 420);
-        Form11->Image1MouseMove(Qt::NoModifier, 420, 440);
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
-        EXPECT_EQ(dialogs.Messages().size(), 1);
-        EXPECT_TRUE(Picture() == start_.Image());
-        EXPECT_EQ(form9->HistoryCount, pushes + 1);
-    }
+    ExpectBadWidthStopsTheDrag({4, 44, 40, 440}, QStringLiteral("wide"));
 }

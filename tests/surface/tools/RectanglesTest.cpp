@@ -217,27 +217,8 @@ TEST_F(RectanglesTest, TranslucentBoxesInvertThroughTheirColour) {
     }
 }
 
-// A box that stops holding a whole number mid-drag: one message, the preview goes,
-// the rest of the drag draws nothing and the release records the picture.
 TEST_F(RectanglesTest, WidthBoxWithoutANumberStopsTheDrag) {
-    for (int code : {3, 9, 30, 90, 33, 330}) {
-        SCOPED_TRACE(code);
-        Restart();
-        Setup(4, psSolid, pmCopy);
-        dialogs.ClearRecords();
-        const int pushes = form9->HistoryCount;
-        form9->CurrentTool = code;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
-        Form11->Image1MouseMove(Qt::NoModifier, 380, 390);
-        ASSERT_FALSE(Picture() == start_.Image());
-        form9->ComboBox1->setEditText(QStringLiteral("4x"));
-        Form11->Image1MouseMove(Qt::NoModifier, 400, 420);
-        Form11->Image1MouseMove(Qt::NoModifier, 420, 440);
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
-        EXPECT_EQ(dialogs.Messages().size(), 1);
-        EXPECT_TRUE(Picture() == start_.Image());
-        EXPECT_EQ(form9->HistoryCount, pushes + 1);
-    }
+    ExpectBadWidthStopsTheDrag({3, 9, 30, 90, 33, 330}, QStringLiteral("4x"));
 }
 
 // A width key pressed mid-drag changes the box's text: the old preview still goes
