@@ -2,11 +2,10 @@
 
 #include <QApplication>
 
-#include "about/aboutUnit.h"
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
+#include "about/AboutBox.h"
+#include "boards/BoardForms.h"
 #include "platform/Random.h"
-#include "toolbar/Unit9.h"
+#include "toolbar/ToolbarWindow.h"
 
 int main(int argc, char** argv) {
     // The screen can only be captured through X11: under Wayland run on XWayland.
@@ -17,14 +16,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Pemblo教学画板"));
     Randomize();
 
-    form9 = new Tform9();
-    whiteboardForm = new TwhiteboardForm();
-    blackboardForm = new TblackboardForm();
-    aboutform = new Taboutform();
-    form9->show();
+    MainToolbar = new ToolbarWindow();
+    whiteboardForm = new WhiteboardForm();
+    blackboardForm = new BlackboardForm();
+    aboutBox = new AboutBox();
+    MainToolbar->show();
     const int result = app.exec();
-    delete form9;
-    delete aboutform;
+    delete MainToolbar;
+    delete aboutBox;
     delete blackboardForm;
     delete whiteboardForm;
     return result;

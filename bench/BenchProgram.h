@@ -8,15 +8,14 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-#include "about/aboutUnit.h"
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
+#include "about/AboutBox.h"
+#include "boards/BoardForms.h"
 #include "platform/IniFile.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Ticks.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 namespace bench {
 
@@ -30,22 +29,22 @@ struct BenchProgram {
         Screen::InjectSource(screen);
         SetTickSource([this] { return tick += 200; });
         Dialogs::Install(&dialogs);
-        form9 = new Tform9();
-        whiteboardForm = new TwhiteboardForm();
-        blackboardForm = new TblackboardForm();
-        aboutform = new Taboutform();
-        form9->show();
-        form9->jiaobianstart();
+        MainToolbar = new ToolbarWindow();
+        whiteboardForm = new WhiteboardForm();
+        blackboardForm = new BlackboardForm();
+        aboutBox = new AboutBox();
+        MainToolbar->show();
+        MainToolbar->jiaobianstart();
         QCoreApplication::processEvents();
     }
     BenchProgram(int w, int h, QRgb fill = 0x336699) : BenchProgram(Filled(w, h, fill)) {}
 
     ~BenchProgram() {
-        delete form9;
-        delete aboutform;
+        delete MainToolbar;
+        delete aboutBox;
         delete blackboardForm;
         delete whiteboardForm;
-        form9 = nullptr;
+        MainToolbar = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Dialogs::Install(nullptr);
         SetTickSource(nullptr);

@@ -8,8 +8,8 @@
 #include "BenchSupport.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Program : bench::BenchProgram {
         dialogs.ClearRecords();
         dialogs.AnswerSaveFileName(files.filePath(name));
         dialogs.AnswerQuestion(true);
-        form9->SpeedButton15Click();
+        MainToolbar->SpeedButton15Click();
     }
 };
 
@@ -61,10 +61,10 @@ void SaveBmp(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp"
 void ZoomedRepaint(benchmark::State& state) {
     const int w = state.range(0), h = state.range(1);
     Program program(w, h);
-    form9->SpeedButton3Click();
+    MainToolbar->SpeedButton3Click();
     TImage view;
-    view.Picture().Assign(Form11->Picture());
-    view.setGeometry(Form11->Image1->geometry());
+    view.Picture().Assign(CurrentSurface->Picture());
+    view.setGeometry(CurrentSurface->Image1->geometry());
     const QRect shown = view.geometry().intersected(QRect(0, 0, w, h));
     const QRegion area(shown.translated(-view.pos()));
     QImage target(w, h, QImage::Format_RGB32);

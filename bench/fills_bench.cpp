@@ -6,9 +6,10 @@
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 #include "tools/basic/ShapeTools.h"
+#include "tools/basic/ErasersFills.h"
 
 namespace {
 
@@ -22,17 +23,18 @@ struct Program : bench::BenchProgram {
 void FloodFill100000(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
     TBitmap white;
-    white.Assign(Form11->Picture());
+    white.Assign(CurrentSurface->Picture());
     const int x = state.range(0) / 2, y = state.range(1) / 2;
     for (auto _ : state) {
-        Form11->FillColour = clRed;
-        Form11->TargetColour = clWhite;
-        Form11->FillVisitCount = 0;
-        FloodFillSameColour(*Form11, x, y);
+        FillState& fill = CurrentSurface->State<FillState>();
+        fill.FillColour = clRed;
+        fill.TargetColour = clWhite;
+        fill.FillVisitCount = 0;
+        FloodFillSameColour(*CurrentSurface, x, y);
         benchmark::ClobberMemory();
         state.PauseTiming();
-        if (Form11->FillVisitCount <= 100000) state.SkipWithError("the fill did not reach its limit");
-        Form11->Picture().Assign(white);
+        if (fill.FillVisitCount <= 100000) state.SkipWithError("the fill did not reach its limit");
+        CurrentSurface->Picture().Assign(white);
         state.ResumeTiming();
     }
 }
@@ -41,12 +43,12 @@ void FloodFill100000(benchmark::State& state) {
 void FullPageFill(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
     // A history in use: pushes reuse the ring's buffers instead of allocating.
-    for (int i = 0; i < 25; ++i) form9->PushHistory();
+    for (int i = 0; i < 25; ++i) MainToolbar->PushHistory();
     const TColor colours[2] = {clRed, clBlue};
     int i = 0;
     for (auto _ : state) {
-        form9->PenColor = colours[i++ & 1];
-        form9->SpeedButton76Click();
+        MainToolbar->PenColor = colours[i++ & 1];
+        MainToolbar->SpeedButton76Click();
         benchmark::ClobberMemory();
     }
 }

@@ -4,8 +4,8 @@
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 #include <QTemporaryDir>
 
@@ -16,20 +16,20 @@ using Program = bench::BenchProgram;
 
 void PushFull(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
-    for (int i = 0; i < 25; ++i) form9->PushHistory();
+    for (int i = 0; i < 25; ++i) MainToolbar->PushHistory();
     for (auto _ : state) {
-        form9->PushHistory();
+        MainToolbar->PushHistory();
         benchmark::ClobberMemory();
     }
 }
 
 void Undo(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
-    for (int i = 0; i < 25; ++i) form9->PushHistory();
+    for (int i = 0; i < 25; ++i) MainToolbar->PushHistory();
     for (auto _ : state) {
-        form9->Undo();
+        MainToolbar->Undo();
         state.PauseTiming();
-        form9->Redo();
+        MainToolbar->Redo();
         state.ResumeTiming();
     }
 }

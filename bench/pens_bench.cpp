@@ -12,8 +12,8 @@
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 namespace {
 
@@ -38,18 +38,18 @@ void Block64(benchmark::State& state, int w, int h) {
 // includes the repaint of what it drew.
 void MoveStep(benchmark::State& state, int w, int h, int code) {
     Program program(w, h);
-    form9->CurrentTool = code;
-    form9->ComboBox1->setEditText(QStringLiteral("4"));
-    form9->PenWidth = 4;
+    MainToolbar->CurrentTool = code;
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("4"));
+    MainToolbar->PenWidth = 4;
     const int x0 = w / 2, y0 = h / 2;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x0, y0);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x0, y0);
     bool out = false;
     for (auto _ : state) {
         out = !out;
-        Form11->Image1MouseMove(Qt::NoModifier, out ? x0 + 50 : x0, y0);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, out ? x0 + 50 : x0, y0);
         QCoreApplication::processEvents();
     }
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, x0, y0);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, x0, y0);
 }
 
 // BenchSupport's reporter, on the median of repeated runs and on CPU time: the

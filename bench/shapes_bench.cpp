@@ -11,15 +11,15 @@ namespace {
 void MoveStep(benchmark::State& state, int code) {
     const int w = state.range(0), h = state.range(1);
     bench::BenchProgram program(w, h);
-    form9->CurrentTool = code;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+    MainToolbar->CurrentTool = code;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
     bool far = false;
     for (auto _ : state) {
         far = !far;
-        Form11->Image1MouseMove(Qt::NoModifier, far ? w - 20 : w - 30, far ? h - 20 : h - 25);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, far ? w - 20 : w - 30, far ? h - 20 : h - 25);
         benchmark::ClobberMemory();
     }
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, w - 20, h - 20);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, w - 20, h - 20);
 }
 
 

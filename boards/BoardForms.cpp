@@ -1,9 +1,8 @@
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
+#include "boards/BoardForms.h"
 #include "platform/Screen.h"
 
-TwhiteboardForm* whiteboardForm = nullptr;
-TblackboardForm* blackboardForm = nullptr;
+WhiteboardForm* whiteboardForm = nullptr;
+BlackboardForm* blackboardForm = nullptr;
 
 namespace {
 void SetUpBoardForm(QWidget* form, TImage* image, const QColor& colour) {
@@ -18,10 +17,10 @@ void SetUpBoardForm(QWidget* form, TImage* image, const QColor& colour) {
 }
 }  // namespace
 
-TwhiteboardForm::TwhiteboardForm(QWidget* parent) : QWidget(parent), Image1(new TImage(this)) {
+WhiteboardForm::WhiteboardForm(QWidget* parent) : QWidget(parent), Image1(new TImage(this)) {
     SetUpBoardForm(this, Image1, QColor(255, 255, 255));
 }
 
-TblackboardForm::TblackboardForm(QWidget* parent) : QWidget(parent), Image1(new TImage(this)) {
+BlackboardForm::BlackboardForm(QWidget* parent) : QWidget(parent), Image1(new TImage(this)) {
     SetUpBoardForm(this, Image1, QColor(24, 40, 32));
 }

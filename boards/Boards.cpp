@@ -1,7 +1,6 @@
 #include "boards/Boards.h"
 
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
+#include "boards/BoardForms.h"
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
 
@@ -18,16 +17,16 @@ void ResetBoardPages(ToolbarState& toolbar) {
     toolbar.BlackboardPage = 1;
 }
 
-void StoreCurrentPage(TForm11& surface, ToolbarState& toolbar) {
+void StoreCurrentPage(DrawingSurface& surface, ToolbarState& toolbar) {
     if (surface.SurfaceMode == QLatin1String("blackboard"))
         toolbar.BlackboardPages[toolbar.BlackboardPage]->Assign(surface.Picture());
     else if (surface.SurfaceMode == QLatin1String("whiteboard"))
         toolbar.WhiteboardPages[toolbar.WhiteboardPage]->Assign(surface.Picture());
 }
 
-void ClearAll(TForm11& surface, ToolbarState& toolbar) {
+void ClearAll(DrawingSurface& surface, ToolbarState& toolbar) {
+    surface.AbandonFigure();
     surface.ScreenBitmap->SetSize(Screen::Width(), Screen::Height());
-    surface.PolylineActive = false;
 
     TImage* image = surface.Image1;
     image->SetBounds(0, 0, surface.Picture().Width(), surface.Picture().Height());

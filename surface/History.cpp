@@ -3,27 +3,29 @@
 
 #include "platform/Screen.h"
 #include "surface/ToolbarState.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 ToolbarState* toolbarState = nullptr;
 
-void RestoreSlot(TForm11& surface, const TBitmap& slot) {
+void RestoreSlot(DrawingSurface& surface, const TBitmap& slot) {
     const TRect screen = Rect(0, 0, Screen::Width(), Screen::Height());
     surface.Canvas().CopyRect(screen, slot.Canvas(), screen);
 }
 
-// A half-built figure cannot survive a jump to another state: its guide lines are
-// gone from the picture, and finishing it would invert pixels that no longer hold them.
-void AbandonMultiStageFigures(TForm11& surface) {
-    surface.ParabolaBending = false;
-    surface.CurveStage = 0;
-    surface.ArcStep = 0;
-}
 }  // namespace
 
 ToolbarState& Toolbar() { return *toolbarState; }
 void SetToolbar(ToolbarState* toolbar) { toolbarState = toolbar; }
+
+void DrawingSurface::RestoreRecorded(const QRect& box) {
+    const TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
+    if (newest.Empty() || newest.Image().size() != Picture().Image().size()) return;
+    const QRect area = box & Picture().Image().rect();
+    if (area.isEmpty()) return;
+    const TRect r = Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    Canvas().CopyRect(r, newest.Canvas(), r);
+}
 
 int THistoryRing::Physical(int slot) const { return slot == 0 ? 0 : 1 + (start_ + slot - 1) % (Slots - 1); }
 
@@ -51,7 +53,7 @@ void THistoryRing::ReleaseImages() {
 }
 
 void ToolbarState::PushHistory() {
-    if (!Form11) return;
+    if (!CurrentSurface) return;
     ++HistoryCount;
     RedoCount = 0;
     SetRedoEnabled(false);
@@ -60,37 +62,39 @@ void ToolbarState::PushHistory() {
         HistoryCount = 20;
     }
     // The picture itself at full size, whatever the zoom and whatever floats above it.
-    History[HistoryCount].Assign(Form11->Picture());
+    History[HistoryCount].Assign(CurrentSurface->Picture());
 }
 
 void ToolbarState::Undo() {
-    if (!Form11) return;
+    if (!CurrentSurface) return;
     if (HistoryCount <= 0 || HistoryCount > 20) return;
     // Never step onto a slot that holds no picture: that would blank the drawing.
     if (History[HistoryCount - 1].Empty()) return;
+    // A half-built figure cannot survive a jump to another state: finishing it would
+    // invert pixels that no longer hold its guide lines.
+    CurrentSurface->AbandonFigure();
     --HistoryCount;
-    RestoreSlot(*Form11, History[HistoryCount]);
+    RestoreSlot(*CurrentSurface, History[HistoryCount]);
     ++RedoCount;
     SetRedoEnabled(RedoCount > 0);
-    AbandonMultiStageFigures(*Form11);
     if (HistoryCount < 2) SetUndoEnabled(false);
 }
 
 void ToolbarState::Redo() {
-    if (!Form11 || RedoCount <= 0 || HistoryCount >= 20) return;
+    if (!CurrentSurface || RedoCount <= 0 || HistoryCount >= 20) return;
+    CurrentSurface->AbandonFigure();
     --RedoCount;
     SetRedoEnabled(RedoCount > 0);
     ++HistoryCount;
-    RestoreSlot(*Form11, History[HistoryCount]);
-    AbandonMultiStageFigures(*Form11);
+    RestoreSlot(*CurrentSurface, History[HistoryCount]);
     SetUndoEnabled(HistoryCount > 0);
 }
 
 void ToolbarState::RebaseHistory() {
-    if (!Form11) return;
+    if (!CurrentSurface) return;
     SetUndoEnabled(false);
     HistoryCount = 0;
     RedoCount = 0;
     SetRedoEnabled(false);
-    History[0].Assign(Form11->Picture());
+    History[0].Assign(CurrentSurface->Picture());
 }

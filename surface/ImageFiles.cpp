@@ -9,7 +9,7 @@
 #include "graphics/Types.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 
 const QString kSavePictureFilter = QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
 const QString kSavePictureDefaultExt = QStringLiteral("jpg");
@@ -187,7 +187,7 @@ QRect FittedPictureRect(QSize picture, QSize screen) {
     return QRect((W - fw) / 2, (H - fh) / 2, fw, fh);
 }
 
-QImage TForm11::ViewImage() {
+QImage DrawingSurface::ViewImage() {
     const QSize screen = Screen::Size();
     QImage view(screen, QImage::Format_RGB32);
     view.fill(palette().color(QPalette::Window));
@@ -207,9 +207,9 @@ QImage TForm11::ViewImage() {
     return view;
 }
 
-void TForm11::SavePictureFile() { SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt); }
+void DrawingSurface::SavePictureFile() { SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt); }
 
-void TForm11::OpenPictureFile() {
+void DrawingSurface::OpenPictureFile() {
     const std::optional<QString> fileName = Dialogs::Current().OpenFileName(kOpenPictureFilter);
     if (!fileName || fileName->isEmpty()) return;
     const LoadedPicture loaded = LoadPictureFile(*fileName);
@@ -225,7 +225,7 @@ void TForm11::OpenPictureFile() {
     PlacePicture(loaded.image);
 }
 
-void TForm11::PlacePicture(const QImage& picture) {
+void DrawingSurface::PlacePicture(const QImage& picture) {
     if (picture.isNull()) return;
     const QRect place = FittedPictureRect(picture.size(), Screen::Size());
     TBitmap fitted;

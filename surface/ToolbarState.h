@@ -1,7 +1,7 @@
 #pragma once
 // What the toolbar holds for the surface and the tools: the drawing settings, the
 // undo history and the board pages, plus the few toolbar controls the surface
-// drives. Tform9 implements it; the surface and the tools see only this.
+// drives. ToolbarWindow implements it; the surface and the tools see only this.
 
 #include <QString>
 #include <array>
@@ -10,7 +10,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
 
-class TForm11;
+class DrawingSurface;
 
 // History slots 0..20. Slot 0 is fixed; slots 1..20 form a ring, so a push into a
 // full history moves the ring's start instead of copying nineteen bitmaps, while
@@ -83,6 +83,10 @@ public:
     virtual void StartButtonClick() = 0;
     // A character key pressed while the surface has the focus.
     virtual void SurfaceKeyPress(const QString& text) = 0;
+    // The colour swatch filled with a colour.
+    virtual void PaintSwatch(TColor color) = 0;
+    // The tool chosen as its toolbar button would choose it.
+    virtual void ChooseTool(int code) = 0;
 };
 
 // The toolbar of this run (set when it is created).

@@ -1,7 +1,7 @@
 // Zoom and pan: only Image1's size and place change; the picture's pixels stay
 // as they are and the pointer frame maps back through ScaleX and ScaleY.
 
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
 
 namespace {
@@ -10,14 +10,14 @@ namespace {
 constexpr int kMaxViewSide = 32767;
 }  // namespace
 
-void TForm11::SetViewSize(int w, int h) {
+void DrawingSurface::SetViewSize(int w, int h) {
     Image1->resize(w, h);
     ViewWidth = w;
     ViewHeight = h;
     Image2->resize(w, h);
 }
 
-bool TForm11::ZoomIn() {
+bool DrawingSurface::ZoomIn() {
     const int w = Image1->Width();
     const int h = Image1->Height();
     if (Round(w * 1.2) > kMaxViewSide || Round(h * 1.2) > kMaxViewSide) return false;
@@ -33,7 +33,7 @@ bool TForm11::ZoomIn() {
     return true;
 }
 
-void TForm11::ZoomOut() {
+void DrawingSurface::ZoomOut() {
     const int w = Image1->Width();
     const int h = Image1->Height();
     const int dW = Round(w * 0.16666);
@@ -43,10 +43,10 @@ void TForm11::ZoomOut() {
     Toolbar().SetZoom100Enabled(true);
 }
 
-void TForm11::Zoom100() {
+void DrawingSurface::Zoom100() {
     SetViewSize(Picture().Width(), Picture().Height());
     Image1->move(0, 0);
     Toolbar().SetZoom100Enabled(false);
 }
 
-void TForm11::Pan(int dx, int dy) { Image1->move(Image1->Left() + dx, Image1->Top() + dy); }
+void DrawingSurface::Pan(int dx, int dy) { Image1->move(Image1->Left() + dx, Image1->Top() + dy); }

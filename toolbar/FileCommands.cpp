@@ -1,12 +1,12 @@
 // Save and open: the toolbar's picture-file buttons. Both act only while a surface exists.
 
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
-void Tform9::SpeedButton15Click() {
-    if (Form11) Form11->SavePictureFile();
+void ToolbarWindow::SpeedButton15Click() {
+    if (CurrentSurface) CurrentSurface->SavePictureFile();
 }
 
-void Tform9::SpeedButton17Click() {
-    if (Form11) Form11->OpenPictureFile();
+void ToolbarWindow::SpeedButton17Click() {
+    if (CurrentSurface) CurrentSurface->OpenPictureFile();
 }

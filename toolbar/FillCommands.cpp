@@ -1,18 +1,18 @@
 // The full-page fill button.
 
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
-void Tform9::SpeedButton76Click() {
+void ToolbarWindow::SpeedButton76Click() {
     SyncToolPanels();
     Panel7->hide();
-    if (!Form11) return;
-    TCanvas& c = Form11->Canvas();
+    if (!CurrentSurface) return;
+    TCanvas& c = CurrentSurface->Canvas();
     c.Brush.Style = bsSolid;
     c.Brush.Color = PenColor;
     c.Pen.Color = PenColor;
     // The whole picture, whatever the zoom shows of it.
-    const int w = Form11->Picture().Width(), h = Form11->Picture().Height();
+    const int w = CurrentSurface->Picture().Width(), h = CurrentSurface->Picture().Height();
     const bool gaplessOutline = c.Pen.Style == psSolid || c.Pen.Style == psInsideFrame || c.Pen.Width > 1;
     if (c.Pen.Mode == pmCopy && gaplessOutline) {
         // Outline and inside are both the pen colour: the same pixels as the figure, at

@@ -4,15 +4,14 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QIcon>
-#include <QLabel>
 #include <map>
 
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "toolbar/ToolTable.h"
 
 namespace {
-using T = Tform9;
+using T = ToolbarWindow;
 
 // Pop-out panels and the ▼ button that opens each, with the button it hangs under.
 struct DropDown {
@@ -99,7 +98,7 @@ QFrame* NewPopOut(QWidget* parent) {
 }
 }  // namespace
 
-const std::vector<Tform9::ToolRow>& Tform9::ToolTable() {
+const std::vector<ToolbarWindow::ToolRow>& ToolbarWindow::ToolTable() {
     static const std::vector<ToolRow> table = {
         {1, "SpeedButton8", &T::SpeedButton8, &T::Panel6, "自由画", true, nullptr, true, nullptr},
         {2, "SpeedButton9", &T::SpeedButton9, &T::Panel6, "画直线", true, nullptr, true, nullptr},
@@ -166,13 +165,13 @@ const std::vector<Tform9::ToolRow>& Tform9::ToolTable() {
     return table;
 }
 
-QToolButton* Tform9::ToolButtonFor(int code) const {
+QToolButton* ToolbarWindow::ToolButtonFor(int code) const {
     for (const ToolRow& row : ToolTable())
         if (row.code == code) return this->*row.button;
     return nullptr;
 }
 
-void Tform9::BuildPalette() {
+void ToolbarWindow::BuildPalette() {
     for (const Placed& p : kPanel6Commands)
         this->*p.button = NewToolButton(Panel6, p.name, p.hint, QRect(p.left, p.top, p.w, p.h), p.caption);
     SpeedButton77->setEnabled(false);
@@ -237,55 +236,29 @@ void Tform9::BuildPalette() {
     connect(SpeedButton76, &QToolButton::clicked, this, [this] { SpeedButton76Click(); });
 }
 
-void Tform9::ToolButtonClick(int code) {
+void ToolbarWindow::ToolButtonClick(int code) {
     const auto& table = ToolTable();
     const auto row = std::find_if(table.begin(), table.end(), [code](const ToolRow& r) { return r.code == code; });
     if (row == table.end()) return;
+    const int previous = CurrentTool;
     CurrentTool = code;
     if (row->group) (this->*row->button)->setChecked(true);
     if (row->mainDown) (this->*row->mainDown)->setChecked(true);
     if (row->hides) (this->*row->hides)->hide();
-    switch (code) {
-        case 125:
-            if (Form11) {
-                Form11->ProtractorStage = 0;
-                QLabel* label = Form11->Label3;
-                label->setText(QStringLiteral("量角器：请先点击顶点，然后点第一条边线上任一点，\n最后拖动鼠标至另一边上任一点"));
-                label->adjustSize();
-                label->move((Screen::Width() - label->width()) / 2, 0);
-                label->show();
-                label->raise();
-            }
-            break;
-        case 126:
-            if (Form11) Form11->PolygonActive = false;
-            break;
-        case 1220:
-            if (Form11) Form11->CurveStage = 0;
-            break;
-        case 403:
-        case 405:
-            if (Form11) Form11->ArcStep = 0;
-            break;
-        default:
-            break;
-    }
+    if (CurrentSurface) CurrentSurface->ToolChanged(previous);
     if (row->sync) SyncToolPanels();
     AutoSize();
 }
 
-void Tform9::SyncToolPanels() {
+void ToolbarWindow::SyncToolPanels() {
     for (QFrame* panel : {Panel4, Panel5, Panel7, Panel8, Panel9, Panel15, Panel16, Panel17, Panel18, Panel19})
         panel->hide();
     SpeedButton49->setChecked(Panel19->isVisible());
-    if (Form11) {
-        Form11->SyncParameterPanels(CurrentTool);
-        Form11->Panel114->setVisible(CurrentTool == 114);
-    }
+    if (CurrentSurface) CurrentSurface->ShowToolPanels(CurrentTool);
     AutoSize();
 }
 
-void Tform9::DropDownClick(QToolButton* dropDown) {
+void ToolbarWindow::DropDownClick(QToolButton* dropDown) {
     QFrame* panel = nullptr;
     int left = 0, top = 0;
     if (dropDown == SpeedButton27) {
@@ -310,7 +283,7 @@ void Tform9::DropDownClick(QToolButton* dropDown) {
     AutoSize();
 }
 
-void Tform9::SpeedButton25Click() {
+void ToolbarWindow::SpeedButton25Click() {
     SyncToolPanels();
     Panel5->hide();
     ButtonsShown = !ButtonsShown;
@@ -324,7 +297,7 @@ void Tform9::SpeedButton25Click() {
     AutoSize();
 }
 
-void Tform9::SpeedButton49Click() {
+void ToolbarWindow::SpeedButton49Click() {
     const bool wasVisible = Panel19->isVisible();
     SyncToolPanels();
     Panel19->setVisible(!wasVisible);

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "about/aboutUnit.h"
+#include "about/AboutBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 namespace {
 // The swatch's cycle, one colour per click.
@@ -33,7 +33,7 @@ void PaintCell(QFrame* cell, TColor color) {
 // Palette cells are frames: a click on one chooses its colour.
 class CellClick : public QObject {
 public:
-    CellClick(Tform9* toolbar, QFrame* cell) : QObject(cell), toolbar_(toolbar), cell_(cell) {
+    CellClick(ToolbarWindow* toolbar, QFrame* cell) : QObject(cell), toolbar_(toolbar), cell_(cell) {
         cell->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -45,14 +45,14 @@ public:
     }
 
 private:
-    Tform9* toolbar_;
+    ToolbarWindow* toolbar_;
     QFrame* cell_;
 };
 }  // namespace
 
-TColor Tform9::PaletteCellColor(const QFrame* cell) { return TColor(cell->property("color").toUInt()); }
+TColor ToolbarWindow::PaletteCellColor(const QFrame* cell) { return TColor(cell->property("color").toUInt()); }
 
-void Tform9::BuildSettings() {
+void ToolbarWindow::BuildSettings() {
     Panel4 = new QFrame(this);
     Panel4->setFrameShape(QFrame::Box);
     Panel4->setAutoFillBackground(true);
@@ -144,7 +144,7 @@ void Tform9::BuildSettings() {
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
 }
 
-void Tform9::PaintSwatch(TColor color) {
+void ToolbarWindow::PaintSwatch(TColor color) {
     TCanvas& swatch = Image1->Canvas();
     swatch.Pen.Color = color;
     swatch.Brush.Color = color;
@@ -152,33 +152,33 @@ void Tform9::PaintSwatch(TColor color) {
     swatch.Rectangle(0, 0, Image1->Picture().Width(), Image1->Picture().Height());
 }
 
-void Tform9::ApplyColor(TColor color) {
+void ToolbarWindow::ApplyColor(TColor color) {
     PaintSwatch(color);
     PenColor = color;
-    if (Form11) {
-        Form11->Canvas().Pen.Color = color;
-        Form11->SurfacePenColor = color;
+    if (CurrentSurface) {
+        CurrentSurface->Canvas().Pen.Color = color;
+        CurrentSurface->SurfacePenColor = color;
     }
 }
 
-void Tform9::KeyColor(TColor color, int cycle) {
+void ToolbarWindow::KeyColor(TColor color, int cycle) {
     PaintSwatch(color);
     PenColor = color;
     ColorCycle = cycle;
 }
 
-void Tform9::Image1Click() {
+void ToolbarWindow::Image1Click() {
     const TColor color = kColorCycle[ColorCycle];
     ColorCycle = ColorCycle >= 17 ? 0 : ColorCycle + 1;
     ApplyColor(color);
     Panel4->hide();
 }
 
-void Tform9::Image1DblClick() {
+void ToolbarWindow::Image1DblClick() {
     if (const auto color = Dialogs::Current().Color(PenColor)) ApplyColor(*color);
 }
 
-void Tform9::Button1Click() {
+void ToolbarWindow::Button1Click() {
     const bool wasVisible = Panel4->isVisible();
     SyncToolPanels();
     Panel4->setVisible(!wasVisible);
@@ -191,13 +191,13 @@ void Tform9::Button1Click() {
             PaintCell(PaletteCells[number], RGB(Random(256), Random(256), Random(256)));
 }
 
-void Tform9::Panel01Click(QFrame* cell) {
+void ToolbarWindow::Panel01Click(QFrame* cell) {
     ApplyColor(PaletteCellColor(cell));
     Panel4->hide();
     AutoSize();
 }
 
-void Tform9::ComboBox1Change() {
+void ToolbarWindow::ComboBox1Change() {
     int width = 0;
     try {
         width = StrToInt(ComboBox1->currentText());
@@ -207,23 +207,23 @@ void Tform9::ComboBox1Change() {
     }
     PenWidth = width;
     Image1->Canvas().Pen.Width = width;
-    if (Form11) Form11->Canvas().Pen.Width = width;
+    if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = width;
 }
 
-void Tform9::UpDown1Click(bool up) {
+void ToolbarWindow::UpDown1Click(bool up) {
     UpDown1Position = std::clamp(UpDown1Position + (up ? 1 : -1), 1, 250);
     ComboBox1->setEditText(QString::number(UpDown1Position));
     PenWidth = UpDown1Position;
     Image1->Canvas().Pen.Width = PenWidth;
-    if (Form11) Form11->Canvas().Pen.Width = PenWidth;
+    if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = PenWidth;
 }
 
-void Tform9::SpeedButton7Click() {
+void ToolbarWindow::SpeedButton7Click() {
     PopupMenu1->popup(QPoint(Left() + Panel6->x() + SpeedButton7->x(),
                              Top() + Panel6->y() + SpeedButton7->y() + SpeedButton7->height()));
 }
 
-void Tform9::N7Click() {
+void ToolbarWindow::N7Click() {
     // The action has toggled its own check mark already.
     if (N7->isChecked())
         Timer2->start();
@@ -231,18 +231,18 @@ void Tform9::N7Click() {
         Timer2->stop();
 }
 
-void Tform9::N17Click() {
-    if (Form11) Form11->ShowHints = N17->isChecked();
+void ToolbarWindow::N17Click() {
+    if (CurrentSurface) CurrentSurface->ShowHints = N17->isChecked();
 }
 
-void Tform9::N26Click() {
-    if (aboutform) {
-        aboutform->show();
-        aboutform->raise();
+void ToolbarWindow::N26Click() {
+    if (aboutBox) {
+        aboutBox->show();
+        aboutBox->raise();
     }
 }
 
-void Tform9::N9Click() {
+void ToolbarWindow::N9Click() {
     ShowMessage(QStringLiteral(
         "快捷键：\n+ -                放大 缩小\n方向键             移动屏幕内容\nESC              退出\nAlt+F8:    "
         "启动或关闭电子教鞭 \n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "

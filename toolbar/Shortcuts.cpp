@@ -6,8 +6,8 @@
 
 #include "platform/Screen.h"
 #include "surface/Keys.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 
 namespace {
 struct ColorKey {
@@ -20,26 +20,26 @@ constexpr ColorKey kColorKeys[] = {
     {u'p', clPurple, 12}, {u's', clSilver, 14}, {u'w', clWhite, 16}, {u'y', clYellow, 17},
 };
 
-bool SurfaceShown() { return Form11 && Form11->isVisible(); }
+bool SurfaceShown() { return CurrentSurface && CurrentSurface->isVisible(); }
 }  // namespace
 
-void Tform9::keyPressEvent(QKeyEvent* event) {
+void ToolbarWindow::keyPressEvent(QKeyEvent* event) {
     // Like the original's key-down then key-press: "=" and "-" reach both.
     if (const int key = VirtualKey(event)) FormKeyDown(key);
     if (!event->text().isEmpty()) FormKeyPress(event->text());
 }
 
-void Tform9::FormKeyDown(int key) {
+void ToolbarWindow::FormKeyDown(int key) {
     if (key == VK_ESCAPE) {
         if (PointerOn) StartButtonClick();
         return;
     }
     if (!SurfaceShown()) return;
     switch (key) {
-        case VK_RIGHT: Form11->Pan(10, 0); break;
-        case VK_LEFT: Form11->Pan(-10, 0); break;
-        case VK_UP: Form11->Pan(0, -10); break;
-        case VK_DOWN: Form11->Pan(0, 10); break;
+        case VK_RIGHT: CurrentSurface->Pan(10, 0); break;
+        case VK_LEFT: CurrentSurface->Pan(-10, 0); break;
+        case VK_UP: CurrentSurface->Pan(0, -10); break;
+        case VK_DOWN: CurrentSurface->Pan(0, 10); break;
         case VK_OEM_PLUS:
         case VK_ADD: SpeedButton3Click(); break;
         case VK_OEM_MINUS:
@@ -48,16 +48,16 @@ void Tform9::FormKeyDown(int key) {
     }
 }
 
-void Tform9::FormKeyPress(const QString& text) { CharacterKey(text, false); }
+void ToolbarWindow::FormKeyPress(const QString& text) { CharacterKey(text, false); }
 
-void Tform9::SurfaceKeyPress(const QString& text) { CharacterKey(text, true); }
+void ToolbarWindow::SurfaceKeyPress(const QString& text) { CharacterKey(text, true); }
 
-void Tform9::CharacterKey(const QString& text, bool onSurface) {
-    if (text.size() != 1 || (onSurface && !Form11)) return;
+void ToolbarWindow::CharacterKey(const QString& text, bool onSurface) {
+    if (text.size() != 1 || (onSurface && !CurrentSurface)) return;
     const QChar key = text.at(0);
     if (key >= u'1' && key <= u'9') {
         Image1->Canvas().Pen.Width = key.digitValue();
-        if (onSurface) Form11->Canvas().Pen.Width = key.digitValue();
+        if (onSurface) CurrentSurface->Canvas().Pen.Width = key.digitValue();
         ComboBox1->setEditText(text);
         return;
     }
@@ -65,8 +65,8 @@ void Tform9::CharacterKey(const QString& text, bool onSurface) {
         if (key == c.key) {
             KeyColor(c.color, c.cycle);
             if (onSurface) {
-                Form11->Canvas().Pen.Color = c.color;
-                Form11->Canvas().Brush.Color = c.color;
+                CurrentSurface->Canvas().Pen.Color = c.color;
+                CurrentSurface->Canvas().Brush.Color = c.color;
             }
             return;
         }
@@ -84,9 +84,9 @@ void Tform9::CharacterKey(const QString& text, bool onSurface) {
     }
 }
 
-void Tform9::wheelEvent(QWheelEvent* event) { FormMouseWheel(event->angleDelta().y()); }
+void ToolbarWindow::wheelEvent(QWheelEvent* event) { FormMouseWheel(event->angleDelta().y()); }
 
-void Tform9::FormMouseWheel(int delta) {
+void ToolbarWindow::FormMouseWheel(int delta) {
     if (!SurfaceShown()) return;
     if (delta > 0)
         SpeedButton3Click();
@@ -94,19 +94,19 @@ void Tform9::FormMouseWheel(int delta) {
         SpeedButton4Click();
 }
 
-void Tform9::SpeedButton3Click() {
-    if (Form11) Form11->ZoomIn();
+void ToolbarWindow::SpeedButton3Click() {
+    if (CurrentSurface) CurrentSurface->ZoomIn();
 }
 
-void Tform9::SpeedButton4Click() {
-    if (Form11) Form11->ZoomOut();
+void ToolbarWindow::SpeedButton4Click() {
+    if (CurrentSurface) CurrentSurface->ZoomOut();
 }
 
-void Tform9::SpeedButton77Click() {
-    if (Form11) Form11->Zoom100();
+void ToolbarWindow::SpeedButton77Click() {
+    if (CurrentSurface) CurrentSurface->Zoom100();
 }
 
-void Tform9::BitBtn1MouseUp(const QPoint& screenPos) {
+void ToolbarWindow::BitBtn1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
     if (!click) {
@@ -137,6 +137,6 @@ void Tform9::BitBtn1MouseUp(const QPoint& screenPos) {
     BitBtn1->setText(QStringLiteral("★\n<\n★"));
 }
 
-void Tform9::WMExitSizeMove() {
+void ToolbarWindow::WMExitSizeMove() {
     BitBtn1->setText(Left() < Screen::Width() - width() ? QStringLiteral("★\n>\n★") : QStringLiteral("★\n<\n★"));
 }

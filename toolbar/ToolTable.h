@@ -2,16 +2,16 @@
 // The tool-code table of the palette: which button sets which code, where it sits,
 // what its hint says, which main button it puts down and which panel it closes.
 
-#include "toolbar/Unit9.h"
+#include "toolbar/ToolbarWindow.h"
 
-struct Tform9::ToolRow {
+struct ToolbarWindow::ToolRow {
     int code;
     const char* name;  // the control's name
-    QToolButton* Tform9::*button;
-    QFrame* Tform9::*container;
+    QToolButton* ToolbarWindow::*button;
+    QFrame* ToolbarWindow::*container;
     const char* hint;  // UTF-8
     bool group;        // radio group within its container
-    QToolButton* Tform9::*mainDown;  // main button shown pressed, or nullptr
+    QToolButton* ToolbarWindow::*mainDown;  // main button shown pressed, or nullptr
     bool sync;                       // runs SyncToolPanels
-    QFrame* Tform9::*hides;          // pop-out panel closed, or nullptr
+    QFrame* ToolbarWindow::*hides;          // pop-out panel closed, or nullptr
 };

@@ -1,27 +1,33 @@
 #pragma once
 // The tool interface the surface's pointer frame dispatches through, and the
-// registry keyed by tool code. Tools keep no state of their own: what a tool
-// remembers between events lives in named TForm11 fields, so a new surface
-// starts every tool afresh.
+// registry keyed by tool code. Tools keep no state of their own: what a family
+// remembers between events is a small struct of its own, reached through the
+// surface as s.State<ArcState>(), so a new surface starts every tool afresh.
 
 #include <initializer_list>
 
-class TForm11;
+class DrawingSurface;
 
 class Tool {
 public:
     virtual ~Tool() = default;
     // After the press frame, in both the drawing and the move state.
-    virtual void Press(TForm11&) const {}
+    virtual void Press(DrawingSurface&) const {}
     // Every move over the picture, button up or down, before the drag step.
     // Returning true means the tool handled the whole move itself.
-    virtual bool Hover(TForm11&) const { return false; }
+    virtual bool Hover(DrawingSurface&) const { return false; }
     // Moves with the button down in the drawing state, after the common pen set-up.
-    virtual void Move(TForm11&) const {}
+    virtual void Move(DrawingSurface&) const {}
     // Release in the drawing state; false ends the release early: no undo, no push.
-    virtual bool Release(TForm11&) const { return true; }
+    virtual bool Release(DrawingSurface&) const { return true; }
     // A step failed (say, a bad number in an option box): remove any preview.
-    virtual void Cancel(TForm11&) const {}
+    virtual void Cancel(DrawingSurface&) const {}
+    // Undo, redo, clear-all, a tool change from the toolbar or a key, and switch-off,
+    // while this tool is current: drop a half-built figure and take its preview and
+    // construction marks off the picture. Runs before the picture is replaced.
+    virtual void Abandon(DrawingSurface&) const {}
+    // The teacher chose this tool on the toolbar or by a key.
+    virtual void Chosen(DrawingSurface&) const {}
 };
 
 // nullptr for codes without steps.
@@ -45,12 +51,12 @@ class SelectionLayer {
 public:
     virtual ~SelectionLayer() = default;
     // Press on the picture while a selection is active; true ends the press there.
-    virtual bool PressTest(TForm11&) const = 0;
+    virtual bool PressTest(DrawingSurface&) const = 0;
     // Drag with the button down while a selection is active; true when a handle
     // took the move, false to fall through to the tool and the move state.
-    virtual bool Drag(TForm11&) const = 0;
+    virtual bool Drag(DrawingSurface&) const = 0;
     // The selection is dropped (a zoom step): remove its frame from the picture.
-    virtual void Dismiss(TForm11&) const {}
+    virtual void Dismiss(DrawingSurface&) const {}
 };
 void RegisterSelectionLayer(const SelectionLayer* layer);
 const SelectionLayer* TheSelectionLayer();

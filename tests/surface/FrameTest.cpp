@@ -8,16 +8,16 @@ class RecordingTool : public Tool {
 public:
     mutable QStringList steps;
     mutable bool releaseResult = true;
-    void Press(TForm11& s) const override { steps << QStringLiteral("press %1,%2").arg(s.CurPoint.X).arg(s.CurPoint.Y); }
-    bool Hover(TForm11&) const override {
+    void Press(DrawingSurface& s) const override { steps << QStringLiteral("press %1,%2").arg(s.CurPoint.X).arg(s.CurPoint.Y); }
+    bool Hover(DrawingSurface&) const override {
         steps << QStringLiteral("hover");
         return false;
     }
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         steps << QStringLiteral("move %1,%2").arg(s.CurPoint.X).arg(s.CurPoint.Y);
         s.PrevPoint = s.CurPoint;
     }
-    bool Release(TForm11&) const override {
+    bool Release(DrawingSurface&) const override {
         steps << QStringLiteral("release");
         return releaseResult;
     }
@@ -31,7 +31,7 @@ protected:
         SurfaceFixture::SetUp();
         RegisterTool(kRecordingCode, &recorder);
         SwitchOn();
-        form9->CurrentTool = kRecordingCode;
+        MainToolbar->CurrentTool = kRecordingCode;
     }
     void TearDown() override {
         UnregisterTool(kRecordingCode);
@@ -43,28 +43,28 @@ protected:
 TEST_F(FrameTest, DrawingStateRunsPressHoverMoveRelease) {
     Drag(QPoint(10, 20), QPoint(30, 40), 2);
     EXPECT_EQ(recorder.steps, QStringList({"press 10,20", "hover", "move 20,30", "hover", "move 30,40", "release"}));
-    EXPECT_EQ(Form11->PressPoint, Point(10, 20));
-    EXPECT_FALSE(Form11->ButtonDown);
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_EQ(CurrentSurface->PressPoint, Point(10, 20));
+    EXPECT_FALSE(CurrentSurface->ButtonDown);
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
 }
 
 TEST_F(FrameTest, ReleaseThatEndsEarlyRecordsNothing) {
     recorder.releaseResult = false;
     Drag(QPoint(10, 20), QPoint(30, 40), 1);
-    EXPECT_FALSE(form9->UndoEnabled());
-    EXPECT_EQ(form9->HistoryCount, 1);
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, 1);
 }
 
 TEST_F(FrameTest, MovesSetUpThePenFromTheToolbar) {
-    form9->PenColor = clLime;
-    form9->PenWidth = 9;
-    form9->LineStyle = psDash;
-    Form11->Canvas().Brush.Style = bsSolid;
+    MainToolbar->PenColor = clLime;
+    MainToolbar->PenWidth = 9;
+    MainToolbar->LineStyle = psDash;
+    CurrentSurface->Canvas().Brush.Style = bsSolid;
     Drag(QPoint(10, 20), QPoint(30, 40), 1);
-    EXPECT_EQ(Form11->Canvas().Pen.Color, clLime);
-    EXPECT_EQ(Form11->Canvas().Pen.Width, 9);
-    EXPECT_EQ(Form11->Canvas().Pen.Style, psDash);
-    EXPECT_EQ(Form11->Canvas().Brush.Style, bsClear);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Color, clLime);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 9);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Style, psDash);
+    EXPECT_EQ(CurrentSurface->Canvas().Brush.Style, bsClear);
 }
 
 TEST_F(FrameTest, PressOnTopRowOrLeftColumnStartsNothing) {
@@ -74,70 +74,70 @@ TEST_F(FrameTest, PressOnTopRowOrLeftColumnStartsNothing) {
         const QImage before = Picture();
         Drag(press, QPoint(200, 200), 3);
         EXPECT_EQ(recorder.steps, QStringList({QStringLiteral("press %1,%2").arg(press.x()).arg(press.y())}));
-        EXPECT_TRUE(Form11->ButtonDown);
+        EXPECT_TRUE(CurrentSurface->ButtonDown);
         EXPECT_EQ(Picture(), before);
-        EXPECT_EQ(form9->HistoryCount, 1);
-        EXPECT_FALSE(form9->UndoEnabled());
+        EXPECT_EQ(MainToolbar->HistoryCount, 1);
+        EXPECT_FALSE(MainToolbar->UndoEnabled());
     }
 }
 
 TEST_F(FrameTest, PointerAtTheImageOriginIsIgnored) {
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
-    Form11->Image1MouseMove(Qt::NoModifier, 0, 0);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 0, 0);
     EXPECT_EQ(recorder.steps, QStringList({"press 10,10"}));
 }
 
 TEST_F(FrameTest, MappingFollowsTheViewSize) {
-    Form11->ViewWidth = Round(1.2 * 1024);
-    Form11->ViewHeight = Round(1.2 * 768);
-    Form11->MapPointer(100, 100);
-    EXPECT_EQ(Form11->CurPoint, Point(Round(100 * 1024.0 / 1229), Round(100 * 768.0 / 922)));
+    CurrentSurface->ViewWidth = Round(1.2 * 1024);
+    CurrentSurface->ViewHeight = Round(1.2 * 768);
+    CurrentSurface->MapPointer(100, 100);
+    EXPECT_EQ(CurrentSurface->CurPoint, Point(Round(100 * 1024.0 / 1229), Round(100 * 768.0 / 922)));
     // Halves round to even: 2.5 -> 2, 3.5 -> 4.
-    Form11->ViewWidth = 2048;
-    Form11->ViewHeight = 1536;
-    Form11->MapPointer(5, 7);
-    EXPECT_EQ(Form11->CurPoint, Point(2, 4));
+    CurrentSurface->ViewWidth = 2048;
+    CurrentSurface->ViewHeight = 1536;
+    CurrentSurface->MapPointer(5, 7);
+    EXPECT_EQ(CurrentSurface->CurPoint, Point(2, 4));
 }
 
 TEST_F(FrameTest, PressShowsTheCurrentToolsPanelOnly) {
     struct Case {
         int code;
-        QFrame* TForm11::*shown;
+        QFrame* DrawingSurface::*shown;
     };
-    for (const Case c : {Case{105, &TForm11::Panel106}, Case{106, &TForm11::Panel106},
-                         Case{123, &TForm11::Panel123}, Case{125, &TForm11::Panel125}, Case{1, nullptr}}) {
+    for (const Case c : {Case{105, &DrawingSurface::Panel106}, Case{106, &DrawingSurface::Panel106},
+                         Case{123, &DrawingSurface::Panel123}, Case{125, &DrawingSurface::Panel125}, Case{1, nullptr}}) {
         SCOPED_TRACE(c.code);
-        form9->CurrentTool = c.code;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
-        for (QFrame* TForm11::*panel : {&TForm11::Panel104, &TForm11::Panel106, &TForm11::Panel107, &TForm11::Panel108,
-                                        &TForm11::Panel109, &TForm11::Panel115, &TForm11::Panel123,
-                                        &TForm11::Panel124, &TForm11::Panel125})
-            EXPECT_EQ((Form11->*panel)->isVisible(), panel == c.shown);
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 10, 10);
-        EXPECT_EQ(Form11->Panel125->isVisible(), c.code == 125);
+        MainToolbar->CurrentTool = c.code;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+        for (QFrame* DrawingSurface::*panel : {&DrawingSurface::Panel104, &DrawingSurface::Panel106, &DrawingSurface::Panel107, &DrawingSurface::Panel108,
+                                        &DrawingSurface::Panel109, &DrawingSurface::Panel115, &DrawingSurface::Panel123,
+                                        &DrawingSurface::Panel124, &DrawingSurface::Panel125})
+            EXPECT_EQ((CurrentSurface->*panel)->isVisible(), panel == c.shown);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 10, 10);
+        EXPECT_EQ(CurrentSurface->Panel125->isVisible(), c.code == 125);
     }
 }
 
 TEST_F(FrameTest, MoveStateDragsThePictureByThePointersDisplacement) {
-    form9->SpeedButton2Click();
-    ASSERT_FALSE(form9->DrawMode);
-    EXPECT_EQ(form9->SpeedButton2->text(), QStringLiteral("移动状态"));
-    EXPECT_FALSE(form9->SpeedButton77->isEnabled());
+    MainToolbar->SpeedButton2Click();
+    ASSERT_FALSE(MainToolbar->DrawMode);
+    EXPECT_EQ(MainToolbar->SpeedButton2->text(), QStringLiteral("移动状态"));
+    EXPECT_FALSE(MainToolbar->SpeedButton77->isEnabled());
     const QImage before = Picture();
 
     // Image1's own coordinates: the picture moves under the pointer, so each move
     // reports the pointer relative to where the picture now is.
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    Form11->Image1MouseMove(Qt::NoModifier, 130, 120);
-    EXPECT_EQ(Form11->Image1->pos(), QPoint(30, 20));
-    Form11->Image1MouseMove(Qt::NoModifier, 95, 110);
-    EXPECT_EQ(Form11->Image1->pos(), QPoint(25, 30));
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 130, 120);
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(30, 20));
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 95, 110);
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(25, 30));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 100, 100);
 
-    EXPECT_TRUE(form9->SpeedButton77->isEnabled());
+    EXPECT_TRUE(MainToolbar->SpeedButton77->isEnabled());
     EXPECT_EQ(Picture(), before);
-    EXPECT_TRUE(form9->UndoEnabled());
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
     // Only the press ran: no drawing steps in the move state.
     EXPECT_EQ(recorder.steps, QStringList({"press 100,100", "hover", "hover"}));
 }

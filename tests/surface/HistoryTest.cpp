@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SurfaceFixture.h"
+#include "tools/basic/Circles.h"
 
 using HistoryTest = SurfaceFixture;
 
@@ -11,31 +12,31 @@ TEST_F(HistoryTest, OneStrokeUndoRedo) {
     Stroke(1);
     const QImage afterStroke = Picture();
     ASSERT_NE(afterStroke, DesktopPattern());
-    EXPECT_TRUE(form9->UndoEnabled());
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
 
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), DesktopPattern());
-    EXPECT_FALSE(form9->UndoEnabled());
-    EXPECT_TRUE(form9->RedoEnabled());
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
+    EXPECT_TRUE(MainToolbar->RedoEnabled());
 
-    form9->SpeedButton79Click();
+    MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), afterStroke);
-    EXPECT_TRUE(form9->UndoEnabled());
-    EXPECT_FALSE(form9->RedoEnabled());
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
+    EXPECT_FALSE(MainToolbar->RedoEnabled());
 }
 
 TEST_F(HistoryTest, NewStrokeAfterUndoEmptiesRedo) {
     SwitchOn();
     Stroke(1);
     Stroke(2);
-    form9->SpeedButton23Click();
-    EXPECT_EQ(form9->RedoCount, 1);
+    MainToolbar->SpeedButton23Click();
+    EXPECT_EQ(MainToolbar->RedoCount, 1);
     Stroke(3);
-    EXPECT_EQ(form9->RedoCount, 0);
-    EXPECT_FALSE(form9->RedoEnabled());
-    form9->SpeedButton79Click();  // nothing to redo
-    EXPECT_EQ(form9->HistoryCount, 3);
+    EXPECT_EQ(MainToolbar->RedoCount, 0);
+    EXPECT_FALSE(MainToolbar->RedoEnabled());
+    MainToolbar->SpeedButton79Click();  // nothing to redo
+    EXPECT_EQ(MainToolbar->HistoryCount, 3);
 }
 
 // After n strokes, 19 undos are possible and the 19th shows the state after stroke n - 19.
@@ -49,10 +50,10 @@ TEST_F(HistoryTest, FullHistoryKeepsTheLastTwentyStates) {
             Stroke(n);
             after[n] = Picture();
         }
-        EXPECT_EQ(form9->HistoryCount, 20);
+        EXPECT_EQ(MainToolbar->HistoryCount, 20);
         int undos = 0;
-        while (form9->UndoEnabled() && undos < 30) {
-            form9->SpeedButton23Click();
+        while (MainToolbar->UndoEnabled() && undos < 30) {
+            MainToolbar->SpeedButton23Click();
             ++undos;
             EXPECT_EQ(Picture(), after[strokes - undos]) << "after undo " << undos;
         }
@@ -60,10 +61,10 @@ TEST_F(HistoryTest, FullHistoryKeepsTheLastTwentyStates) {
         EXPECT_EQ(Picture(), after[strokes - 19]);
         // Redo walks forward through the same states.
         for (int r = 1; r <= 19; ++r) {
-            form9->SpeedButton79Click();
+            MainToolbar->SpeedButton79Click();
             EXPECT_EQ(Picture(), after[strokes - 19 + r]) << "after redo " << r;
         }
-        EXPECT_FALSE(form9->RedoEnabled());
+        EXPECT_FALSE(MainToolbar->RedoEnabled());
         SwitchOff();
     }
 }
@@ -71,37 +72,34 @@ TEST_F(HistoryTest, FullHistoryKeepsTheLastTwentyStates) {
 TEST_F(HistoryTest, UndoAbandonsHalfBuiltCurves) {
     SwitchOn();
     Stroke(1);
-    Form11->ParabolaBending = true;
-    Form11->CurveStage = 2;
-    Form11->ArcStep = 1;
-    form9->SpeedButton23Click();
-    EXPECT_FALSE(Form11->ParabolaBending);
-    EXPECT_EQ(Form11->CurveStage, 0);
-    EXPECT_EQ(Form11->ArcStep, 0);
+    MainToolbar->CurrentTool = 403;
+    CurrentSurface->State<ArcState>().ArcStep = 1;
+    MainToolbar->SpeedButton23Click();
+    EXPECT_EQ(CurrentSurface->State<ArcState>().ArcStep, 0);
 }
 
 // A release that records nothing still enables undo; undo must not then step onto
 // the empty base slot and blank the picture.
 TEST_F(HistoryTest, UndoNeverRestoresAnEmptySlot) {
     SwitchOn();
-    Form11->RecordHistory = false;
+    CurrentSurface->RecordHistory = false;
     Stroke(1);
     const QImage drawn = Picture();
-    EXPECT_TRUE(form9->UndoEnabled());
-    EXPECT_EQ(form9->HistoryCount, 1);
-    form9->SpeedButton23Click();
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, 1);
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), drawn);
-    EXPECT_EQ(form9->HistoryCount, 1);
+    EXPECT_EQ(MainToolbar->HistoryCount, 1);
 }
 
 TEST_F(HistoryTest, ClearAllRestoresTheCaptureAsOneUndoableStep) {
     SwitchOn();
     Stroke(1);
     const QImage drawn = Picture();
-    form9->SpeedButton5Click();
+    MainToolbar->SpeedButton5Click();
     EXPECT_EQ(Picture(), DesktopPattern());
-    EXPECT_EQ(form9->HistoryCount, 3);
-    form9->SpeedButton23Click();
+    EXPECT_EQ(MainToolbar->HistoryCount, 3);
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), drawn);
 }
 
@@ -109,11 +107,11 @@ TEST_F(HistoryTest, ClearAllRestoresTheCaptureAsOneUndoableStep) {
 // undo after a zoomed stroke gives back the exact picture, with no floating panel in it.
 TEST_F(HistoryTest, UndoAfterAZoomedStrokeRestoresThePictureExactly) {
     SwitchOn();
-    Form11->Panel123->show();
-    Form11->PageControl1->show();
-    Form11->ViewWidth = 1229;
-    Form11->ViewHeight = 922;
-    Form11->Image1->SetBounds(-102, -77, 1229, 922);
+    CurrentSurface->Panel123->show();
+    CurrentSurface->PageControl1->show();
+    CurrentSurface->ViewWidth = 1229;
+    CurrentSurface->ViewHeight = 922;
+    CurrentSurface->Image1->SetBounds(-102, -77, 1229, 922);
 
     Stroke(3);
     ASSERT_NE(Picture(), DesktopPattern());
@@ -121,10 +119,10 @@ TEST_F(HistoryTest, UndoAfterAZoomedStrokeRestoresThePictureExactly) {
     const int x = Round((20 + 21) * 1024.0 / 1229);
     const int y = Round(200 * 768.0 / 922);
     EXPECT_EQ(FromQRgb(Picture().pixel(x, y)), clRed);
-    EXPECT_EQ(form9->History[2].Image(), Picture());
+    EXPECT_EQ(MainToolbar->History[2].Image(), Picture());
 
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), DesktopPattern());
-    form9->SpeedButton79Click();
-    EXPECT_EQ(form9->History[2].Image(), Picture());
+    MainToolbar->SpeedButton79Click();
+    EXPECT_EQ(MainToolbar->History[2].Image(), Picture());
 }

@@ -99,15 +99,15 @@ protected:
     // Saves through the toolbar's button under the given name.
     void SaveAs(const QString& path) {
         dialogs.AnswerSaveFileName(path);
-        form9->SpeedButton15Click();
+        MainToolbar->SpeedButton15Click();
     }
 
     void Open(const QString& path) {
         dialogs.AnswerOpenFileName(path);
-        form9->SpeedButton17Click();
+        MainToolbar->SpeedButton17Click();
     }
 
-    void SetPicture(const QImage& image) { Form11->Picture().Assign(image); }
+    void SetPicture(const QImage& image) { CurrentSurface->Picture().Assign(image); }
 
     QTemporaryDir dir;
 };
@@ -153,7 +153,7 @@ TEST_F(ImageFilesTest, SaveOffersTheTimestampAndWritesAJpeg) {
     EXPECT_LT(e.badShare, 0.002);
     // Saving changes nothing on the surface.
     EXPECT_EQ(Picture(), shown);
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
 }
 
 TEST_F(ImageFilesTest, TheExtensionPicksTheFormatInAnyCase) {
@@ -243,10 +243,10 @@ TEST_F(ImageFilesTest, OverwriteQuestionGuardsJpegsButNotBitmaps) {
 TEST_F(ImageFilesTest, TheSavedImageIsTheViewWithoutFloatingControls) {
     SwitchOn();
     SetPicture(Blocks(1024, 768));
-    Form11->Panel123->show();
-    Form11->PageControl1->show();
-    Form11->Panel1->show();
-    Form11->Panel2->show();
+    CurrentSurface->Panel123->show();
+    CurrentSurface->PageControl1->show();
+    CurrentSurface->Panel1->show();
+    CurrentSurface->Panel2->show();
 
     SaveAs(Path(QStringLiteral("plain.bmp")));
     EXPECT_EQ(ImageCodecs::DecodeBmp(ReadAll(Path(QStringLiteral("plain.bmp")))).image, Picture());
@@ -256,29 +256,29 @@ TEST_F(ImageFilesTest, TheSavedImageIsTheViewWithoutFloatingControls) {
         std::function<void()> set;
     };
     const View views[] = {
-        {"zoomed in", [] { form9->SpeedButton3Click(); }},
+        {"zoomed in", [] { MainToolbar->SpeedButton3Click(); }},
         {"zoomed in twice and panned",
          [] {
-             form9->SpeedButton3Click();
-             form9->SpeedButton3Click();
-             Form11->Pan(-40, 30);
+             MainToolbar->SpeedButton3Click();
+             MainToolbar->SpeedButton3Click();
+             CurrentSurface->Pan(-40, 30);
          }},
         {"zoomed out and panned",
          [] {
-             form9->SpeedButton4Click();
-             Form11->Pan(200, -50);
+             MainToolbar->SpeedButton4Click();
+             CurrentSurface->Pan(200, -50);
          }},
     };
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
-        form9->SpeedButton77Click();
+        MainToolbar->SpeedButton77Click();
         v.set();
         const QString path = Path(QString::fromLatin1(v.name) + QStringLiteral(".bmp"));
         SaveAs(path);
         const ImageCodecs::Decoded d = ImageCodecs::DecodeBmp(ReadAll(path));
         ASSERT_TRUE(d.ok());
         ASSERT_EQ(d.image.size(), QSize(1024, 768));
-        const QRect view = Form11->Image1->geometry();
+        const QRect view = CurrentSurface->Image1->geometry();
         const double sx = 1024.0 / view.width(), sy = 768.0 / view.height();
         int checked = 0;
         for (int y = 4; y < 768; y += 23)
@@ -286,7 +286,7 @@ TEST_F(ImageFilesTest, TheSavedImageIsTheViewWithoutFloatingControls) {
                 const QPoint at(x, y);
                 if (!view.contains(at)) {
                     // Outside the picture the surface shows its background.
-                    EXPECT_EQ(d.image.pixel(at), Form11->palette().color(QPalette::Window).rgb());
+                    EXPECT_EQ(d.image.pixel(at), CurrentSurface->palette().color(QPalette::Window).rgb());
                     continue;
                 }
                 const double px = (x - view.left() + 0.5) * sx, py = (y - view.top() + 0.5) * sy;
@@ -326,24 +326,24 @@ TEST_F(ImageFilesTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
 }
 
 TEST_F(ImageFilesTest, CancelledDialogsAndNoSurfaceChangeNothing) {
-    form9->SpeedButton15Click();  // pointer off: no surface, no dialog
-    form9->SpeedButton17Click();
+    MainToolbar->SpeedButton15Click();  // pointer off: no surface, no dialog
+    MainToolbar->SpeedButton17Click();
     EXPECT_TRUE(dialogs.Log().isEmpty());
 
     SwitchOn();
     Stroke(1);
     const QImage drawn = Picture();
     dialogs.AnswerSaveFileName(std::nullopt);
-    form9->SpeedButton15Click();
+    MainToolbar->SpeedButton15Click();
     dialogs.AnswerOpenFileName(std::nullopt);
-    form9->SpeedButton17Click();
+    MainToolbar->SpeedButton17Click();
     EXPECT_EQ(dialogs.Log(),
               QStringList({QStringLiteral("SaveFileName: ") + dialogs.SaveRequests()[0].defaultName,
                            QStringLiteral("OpenFileName: ") + kOpenPictureFilter}));
     EXPECT_EQ(kOpenPictureFilter,
               QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
     EXPECT_EQ(Picture(), drawn);
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -415,7 +415,7 @@ TEST_F(ImageFilesTest, OpenFitsAndCentresThePicture) {
                 if (!ok && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0);
-        form9->SpeedButton23Click();
+        MainToolbar->SpeedButton23Click();
     }
 }
 
@@ -427,29 +427,29 @@ TEST_F(ImageFilesTest, OpenIsOneUndoableStep) {
     WriteAll(path, ImageCodecs::EncodeBmp(Noise(300, 200, 9)));
     Stroke(1);
     Stroke(2);
-    form9->SpeedButton23Click();
-    ASSERT_TRUE(form9->RedoEnabled());
+    MainToolbar->SpeedButton23Click();
+    ASSERT_TRUE(MainToolbar->RedoEnabled());
     const QImage before = Picture();
-    const int count = form9->HistoryCount;
+    const int count = MainToolbar->HistoryCount;
 
     Open(path);
     EXPECT_NE(Picture(), before);
-    EXPECT_EQ(form9->HistoryCount, count + 1);
-    EXPECT_EQ(form9->History[count + 1].Image(), before);
-    EXPECT_EQ(form9->RedoCount, 0);
-    EXPECT_FALSE(form9->RedoEnabled());
-    EXPECT_TRUE(form9->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->History[count + 1].Image(), before);
+    EXPECT_EQ(MainToolbar->RedoCount, 0);
+    EXPECT_FALSE(MainToolbar->RedoEnabled());
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
 
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), before);
 }
 
 // Placing works in picture pixels at 100 %, whatever the view's zoom and pan.
 TEST_F(ImageFilesTest, OpenWhileZoomedPlacesThePictureInScreenPixels) {
     SwitchOn();
-    form9->SpeedButton3Click();
-    Form11->Pan(-35, 12);
-    const QRect view = Form11->Image1->geometry();
+    MainToolbar->SpeedButton3Click();
+    CurrentSurface->Pan(-35, 12);
+    const QRect view = CurrentSurface->Image1->geometry();
     const QImage image = Noise(800, 600, 21);
     const QString path = Path(QStringLiteral("zoomed.bmp"));
     WriteAll(path, ImageCodecs::EncodeBmp(image));
@@ -458,7 +458,7 @@ TEST_F(ImageFilesTest, OpenWhileZoomedPlacesThePictureInScreenPixels) {
     EXPECT_EQ(Picture().copy(112, 84, 800, 600), image);
     EXPECT_EQ(Picture().copy(0, 0, 1024, 84), before.copy(0, 0, 1024, 84));
     EXPECT_EQ(Picture().copy(0, 684, 1024, 84), before.copy(0, 684, 1024, 84));
-    EXPECT_EQ(Form11->Image1->geometry(), view);
+    EXPECT_EQ(CurrentSurface->Image1->geometry(), view);
 }
 
 // A file that cannot be decoded gets one message naming it; the picture, the history
@@ -496,12 +496,12 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
 
     Stroke(1);
     Stroke(2);
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     const QImage picture = Picture();
-    const int count = form9->HistoryCount;
-    const int redo = form9->RedoCount;
-    const QImage newest = form9->History[count + 1].Image();
-    ASSERT_TRUE(form9->RedoEnabled());
+    const int count = MainToolbar->HistoryCount;
+    const int redo = MainToolbar->RedoCount;
+    const QImage newest = MainToolbar->History[count + 1].Image();
+    ASSERT_TRUE(MainToolbar->RedoEnabled());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,12 +513,12 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
         EXPECT_TRUE(dialogs.Messages().front().contains(path)) << dialogs.Messages().front().toStdString();
         EXPECT_TRUE(dialogs.Messages().front().contains(QString::fromUtf8(c.detail)));
         EXPECT_EQ(Picture(), picture);
-        EXPECT_EQ(form9->HistoryCount, count);
-        EXPECT_EQ(form9->RedoCount, redo);
-        EXPECT_TRUE(form9->RedoEnabled());
-        EXPECT_EQ(form9->History[count + 1].Image(), newest);
+        EXPECT_EQ(MainToolbar->HistoryCount, count);
+        EXPECT_EQ(MainToolbar->RedoCount, redo);
+        EXPECT_TRUE(MainToolbar->RedoEnabled());
+        EXPECT_EQ(MainToolbar->History[count + 1].Image(), newest);
     }
     // Redo still brings back the undone stroke.
-    form9->SpeedButton79Click();
+    MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), newest);
 }

@@ -7,15 +7,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "about/aboutUnit.h"
-#include "boards/blackboardUnit.h"
-#include "boards/whiteboardUnit.h"
+#include "about/AboutBox.h"
+#include "boards/BoardForms.h"
 #include "platform/IniFile.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Ticks.h"
-#include "surface/Unit11.h"
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "toolbar/ToolbarWindow.h"
 #include "tools/Tool.h"
 
 // A desktop that differs at every pixel a test is likely to look at.
@@ -31,7 +30,7 @@ inline QImage DesktopPattern(int w = 1024, int h = 768, int seed = 0) {
 // Stands in for a drawing tool: draws what the pointer passes over, like a pen.
 class FixturePen : public Tool {
 public:
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
         c.Pen.Mode = pmCopy;
         c.MoveTo(s.PrevPoint.X, s.PrevPoint.Y);
@@ -64,20 +63,20 @@ protected:
     }
 
     void StartProgram() {
-        form9 = new Tform9();
-        whiteboardForm = new TwhiteboardForm();
-        blackboardForm = new TblackboardForm();
-        aboutform = new Taboutform();
-        form9->show();
+        MainToolbar = new ToolbarWindow();
+        whiteboardForm = new WhiteboardForm();
+        blackboardForm = new BlackboardForm();
+        aboutBox = new AboutBox();
+        MainToolbar->show();
     }
 
     void StopProgram() {
-        delete form9;
-        delete aboutform;
+        delete MainToolbar;
+        delete aboutBox;
         delete blackboardForm;
         delete whiteboardForm;
-        form9 = nullptr;
-        aboutform = nullptr;
+        MainToolbar = nullptr;
+        aboutBox = nullptr;
         blackboardForm = nullptr;
         whiteboardForm = nullptr;
         FlushDeletes();
@@ -86,32 +85,32 @@ protected:
     static void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void SwitchOn() {
-        form9->jiaobianstart();
-        ASSERT_NE(Form11, nullptr);
+        MainToolbar->jiaobianstart();
+        ASSERT_NE(CurrentSurface, nullptr);
     }
 
     void SwitchOff() {
-        form9->jiaobianend();
+        MainToolbar->jiaobianend();
         FlushDeletes();
     }
 
     // A drag on Image1 in its own coordinates, through the pointer frame.
     void Drag(QPoint from, QPoint to, int steps = 4) {
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
         for (int i = 1; i <= steps; ++i) {
             const QPoint p = from + (to - from) * i / steps;
-            Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
         }
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
     }
 
     // A short stroke unique to n, with the fixture pen.
     void Stroke(int n) {
-        form9->CurrentTool = kPenCode;
+        MainToolbar->CurrentTool = kPenCode;
         Drag(QPoint(20 + 7 * n, 40), QPoint(20 + 7 * n, 400 + n));
     }
 
-    QImage Picture() const { return Form11->Picture().Image(); }
+    QImage Picture() const { return CurrentSurface->Picture().Image(); }
 
     ScriptedDialogs dialogs;
     QTemporaryDir iniDir_;

@@ -8,7 +8,8 @@
 #include "platform/HotKey.h"
 #include "surface/Keys.h"
 #include "toolbar/ToolTable.h"
-#include "about/aboutUnit.h"
+#include "about/AboutBox.h"
+#include "tools/physics/Protractor.h"
 
 #include <QPushButton>
 #include <set>
@@ -16,13 +17,13 @@
 using ToolbarTest = SurfaceFixture;
 
 namespace {
-QList<QFrame*> PopOuts(Tform9* t) {
+QList<QFrame*> PopOuts(ToolbarWindow* t) {
     return {t->Panel4, t->Panel5, t->Panel7, t->Panel8, t->Panel9, t->Panel15, t->Panel16, t->Panel17, t->Panel18,
             t->Panel19};
 }
 
 // Which surface option panel a tool code shows.
-QFrame* ParameterPanelFor(TForm11* s, int code) {
+QFrame* ParameterPanelFor(DrawingSurface* s, int code) {
     switch (code) {
         case 104: return s->Panel104;
         case 105:
@@ -48,39 +49,39 @@ void SendKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mod
 TEST_F(ToolbarTest, EveryToolButtonSetsItsCodeAndPanels) {
     SwitchOn();
     std::set<int> codes;
-    for (const Tform9::ToolRow& row : Tform9::ToolTable()) {
+    for (const ToolbarWindow::ToolRow& row : ToolbarWindow::ToolTable()) {
         SCOPED_TRACE(row.code);
         EXPECT_TRUE(codes.insert(row.code).second) << "code twice in the table";
-        QToolButton* button = form9->*row.button;
+        QToolButton* button = MainToolbar->*row.button;
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.hint));
-        EXPECT_EQ(button->parentWidget(), form9->*row.container);
+        EXPECT_EQ(button->parentWidget(), MainToolbar->*row.container);
 
         // Open every pop-out panel and every option panel, then click.
-        for (QFrame* p : PopOuts(form9)) p->show();
-        for (int code : {104, 106, 107, 108, 109, 114, 115, 123, 124, 125}) ParameterPanelFor(Form11, code)->show();
-        form9->CurrentTool = -1;
+        for (QFrame* p : PopOuts(MainToolbar)) p->show();
+        for (int code : {104, 106, 107, 108, 109, 114, 115, 123, 124, 125}) ParameterPanelFor(CurrentSurface, code)->show();
+        MainToolbar->CurrentTool = -1;
         button->click();
 
-        EXPECT_EQ(form9->CurrentTool, row.code);
+        EXPECT_EQ(MainToolbar->CurrentTool, row.code);
         if (row.group) {
             EXPECT_TRUE(button->isChecked());
         }
         if (row.mainDown) {
-            EXPECT_TRUE((form9->*row.mainDown)->isChecked());
+            EXPECT_TRUE((MainToolbar->*row.mainDown)->isChecked());
         }
         if (row.hides) {
-            EXPECT_FALSE((form9->*row.hides)->isVisible());
+            EXPECT_FALSE((MainToolbar->*row.hides)->isVisible());
         }
-        for (QFrame* p : PopOuts(form9)) {
+        for (QFrame* p : PopOuts(MainToolbar)) {
             if (row.sync) {
                 EXPECT_FALSE(p->isVisible());
-            } else if (row.hides && p != form9->*row.hides) {
+            } else if (row.hides && p != MainToolbar->*row.hides) {
                 EXPECT_TRUE(p->isVisible());
             }
         }
-        QFrame* own = ParameterPanelFor(Form11, row.code);
+        QFrame* own = ParameterPanelFor(CurrentSurface, row.code);
         for (int code : {104, 106, 107, 108, 109, 114, 115, 123, 124, 125}) {
-            QFrame* panel = ParameterPanelFor(Form11, code);
+            QFrame* panel = ParameterPanelFor(CurrentSurface, code);
             if (row.sync) {
                 EXPECT_EQ(panel->isVisible(), panel == own) << code;
             }
@@ -88,92 +89,92 @@ TEST_F(ToolbarTest, EveryToolButtonSetsItsCodeAndPanels) {
         EXPECT_FALSE(button->icon().isNull()) << "no glyph";
     }
     // The main buttons that sub-panel tools put down belong to one group on Panel6.
-    form9->SpeedButton72->click();
-    EXPECT_TRUE(form9->SpeedButton11->isChecked());
-    EXPECT_FALSE(form9->SpeedButton8->isChecked());
+    MainToolbar->SpeedButton72->click();
+    EXPECT_TRUE(MainToolbar->SpeedButton11->isChecked());
+    EXPECT_FALSE(MainToolbar->SpeedButton8->isChecked());
 }
 
 TEST_F(ToolbarTest, WaveLineAfterSineKeepsThePanelUntilTheNextPress) {
     SwitchOn();
-    form9->SpeedButton66->click();
-    EXPECT_TRUE(Form11->Panel123->isVisible());
-    form9->SpeedButton67->click();
-    EXPECT_EQ(form9->CurrentTool, 21);
-    EXPECT_TRUE(Form11->Panel123->isVisible());
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
-    EXPECT_FALSE(Form11->Panel123->isVisible());
+    MainToolbar->SpeedButton66->click();
+    EXPECT_TRUE(CurrentSurface->Panel123->isVisible());
+    MainToolbar->SpeedButton67->click();
+    EXPECT_EQ(MainToolbar->CurrentTool, 21);
+    EXPECT_TRUE(CurrentSurface->Panel123->isVisible());
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+    EXPECT_FALSE(CurrentSurface->Panel123->isVisible());
 }
 
 TEST_F(ToolbarTest, ProtractorButtonShowsItsInstructionAtTheTop) {
     SwitchOn();
-    Form11->ProtractorStage = 2;
-    form9->SpeedButton69->click();
-    EXPECT_EQ(Form11->ProtractorStage, 0);
-    EXPECT_TRUE(Form11->Label3->isVisible());
-    EXPECT_EQ(Form11->Label3->y(), 0);
-    EXPECT_EQ(Form11->Label3->x(), (1024 - Form11->Label3->width()) / 2);
-    EXPECT_TRUE(Form11->Label3->text().startsWith(QStringLiteral("量角器：请先点击顶点")));
+    CurrentSurface->State<ProtractorState>().ProtractorStage = 2;
+    MainToolbar->SpeedButton69->click();
+    EXPECT_EQ(CurrentSurface->State<ProtractorState>().ProtractorStage, 0);
+    EXPECT_TRUE(CurrentSurface->Label3->isVisible());
+    EXPECT_EQ(CurrentSurface->Label3->y(), 0);
+    EXPECT_EQ(CurrentSurface->Label3->x(), (1024 - CurrentSurface->Label3->width()) / 2);
+    EXPECT_TRUE(CurrentSurface->Label3->text().startsWith(QStringLiteral("量角器：请先点击顶点")));
 }
 
 TEST_F(ToolbarTest, ToolChoiceWithThePointerOffChangesOnlyTheToolbar) {
-    form9->SpeedButton84->click();
-    EXPECT_EQ(form9->CurrentTool, 403);
-    EXPECT_EQ(Form11, nullptr);
+    MainToolbar->SpeedButton84->click();
+    EXPECT_EQ(MainToolbar->CurrentTool, 403);
+    EXPECT_EQ(CurrentSurface, nullptr);
 }
 
 TEST_F(ToolbarTest, DropDownTogglesItsPanelAndClosesOthers) {
-    form9->SpeedButton30->click();
-    EXPECT_TRUE(form9->Panel9->isVisible());
-    EXPECT_EQ(form9->Panel9->pos(), QPoint(form9->SpeedButton11->x() + form9->Panel6->x(), form9->SpeedButton11->y() + 15));
-    form9->SpeedButton33->click();
-    EXPECT_FALSE(form9->Panel9->isVisible());
-    EXPECT_TRUE(form9->Panel15->isVisible());
-    form9->SpeedButton33->click();
-    EXPECT_FALSE(form9->Panel15->isVisible());
-    form9->SpeedButton60->click();
-    EXPECT_EQ(form9->Panel7->y(), form9->SpeedButton59->y() + form9->SpeedButton59->height() + 6);
+    MainToolbar->SpeedButton30->click();
+    EXPECT_TRUE(MainToolbar->Panel9->isVisible());
+    EXPECT_EQ(MainToolbar->Panel9->pos(), QPoint(MainToolbar->SpeedButton11->x() + MainToolbar->Panel6->x(), MainToolbar->SpeedButton11->y() + 15));
+    MainToolbar->SpeedButton33->click();
+    EXPECT_FALSE(MainToolbar->Panel9->isVisible());
+    EXPECT_TRUE(MainToolbar->Panel15->isVisible());
+    MainToolbar->SpeedButton33->click();
+    EXPECT_FALSE(MainToolbar->Panel15->isVisible());
+    MainToolbar->SpeedButton60->click();
+    EXPECT_EQ(MainToolbar->Panel7->y(), MainToolbar->SpeedButton59->y() + MainToolbar->SpeedButton59->height() + 6);
 }
 
 TEST_F(ToolbarTest, SwatchClicksWalkTheColourCycle) {
     const TColor expected[] = {clGreen, clBlue, clGray, clFuchsia, clGray, clBlack, clLime, clSilver, clMaroon, clNavy};
     for (TColor c : expected) {
-        form9->Image1Click();
-        EXPECT_EQ(form9->PenColor, c);
-        EXPECT_EQ(form9->Image1->Canvas().Pixels(12, 12), c);
+        MainToolbar->Image1Click();
+        EXPECT_EQ(MainToolbar->PenColor, c);
+        EXPECT_EQ(MainToolbar->Image1->Canvas().Pixels(12, 12), c);
     }
-    for (int i = 0; i < 8; ++i) form9->Image1Click();
-    EXPECT_EQ(form9->ColorCycle, 1);  // wrapped from 17 to 0 and on
-    EXPECT_EQ(form9->PenColor, clRed);
+    for (int i = 0; i < 8; ++i) MainToolbar->Image1Click();
+    EXPECT_EQ(MainToolbar->ColorCycle, 1);  // wrapped from 17 to 0 and on
+    EXPECT_EQ(MainToolbar->PenColor, clRed);
 }
 
 TEST_F(ToolbarTest, ColourReachesTheSurface) {
     SwitchOn();
-    form9->Panel01Click(form9->PaletteCells[14]);
-    EXPECT_EQ(form9->PenColor, clBlue);
-    EXPECT_EQ(Form11->Canvas().Pen.Color, clBlue);
-    EXPECT_EQ(Form11->SurfacePenColor, clBlue);
+    MainToolbar->Panel01Click(MainToolbar->PaletteCells[14]);
+    EXPECT_EQ(MainToolbar->PenColor, clBlue);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Color, clBlue);
+    EXPECT_EQ(CurrentSurface->SurfacePenColor, clBlue);
 
     dialogs.AnswerColor(clOlive);
-    form9->Image1DblClick();
-    EXPECT_EQ(form9->PenColor, clOlive);
+    MainToolbar->Image1DblClick();
+    EXPECT_EQ(MainToolbar->PenColor, clOlive);
     dialogs.AnswerColor(std::nullopt);
-    form9->Image1DblClick();
-    EXPECT_EQ(form9->PenColor, clOlive);
+    MainToolbar->Image1DblClick();
+    EXPECT_EQ(MainToolbar->PenColor, clOlive);
 }
 
 TEST_F(ToolbarTest, PaletteOpensWithNewRandomCellsAndClosesOnSecondClick) {
-    form9->Button1Click();
-    ASSERT_TRUE(form9->Panel4->isVisible());
+    MainToolbar->Button1Click();
+    ASSERT_TRUE(MainToolbar->Panel4->isVisible());
     QList<TColor> first;
-    for (int n = 20; n <= 26; ++n) first << Tform9::PaletteCellColor(form9->PaletteCells[n]);
-    form9->Button1Click();
-    EXPECT_FALSE(form9->Panel4->isVisible());
-    form9->Button1Click();
+    for (int n = 20; n <= 26; ++n) first << ToolbarWindow::PaletteCellColor(MainToolbar->PaletteCells[n]);
+    MainToolbar->Button1Click();
+    EXPECT_FALSE(MainToolbar->Panel4->isVisible());
+    MainToolbar->Button1Click();
     QList<TColor> second;
-    for (int n = 20; n <= 26; ++n) second << Tform9::PaletteCellColor(form9->PaletteCells[n]);
+    for (int n = 20; n <= 26; ++n) second << ToolbarWindow::PaletteCellColor(MainToolbar->PaletteCells[n]);
     EXPECT_NE(first, second);
-    EXPECT_EQ(Tform9::PaletteCellColor(form9->PaletteCells[1]), clRed);
-    EXPECT_EQ(Tform9::PaletteCellColor(form9->PaletteCells[14]), clBlue);
+    EXPECT_EQ(ToolbarWindow::PaletteCellColor(MainToolbar->PaletteCells[1]), clRed);
+    EXPECT_EQ(ToolbarWindow::PaletteCellColor(MainToolbar->PaletteCells[14]), clBlue);
 }
 
 TEST_F(ToolbarTest, WidthBoxAcceptsWholeNumbersOnly) {
@@ -185,229 +186,229 @@ TEST_F(ToolbarTest, WidthBoxAcceptsWholeNumbersOnly) {
     for (const Case c : {Case{"abc", false, 0}, Case{"0", true, 0}, Case{"-3", true, -3}, Case{"999", true, 999},
                          Case{"", false, 0}, Case{"7.5", false, 0}, Case{"12", true, 12}}) {
         SCOPED_TRACE(c.text);
-        form9->PenWidth = 4;
+        MainToolbar->PenWidth = 4;
         dialogs.ClearRecords();
-        form9->ComboBox1->setEditText(QString::fromUtf8(c.text));
-        form9->ComboBox1Change();
+        MainToolbar->ComboBox1->setEditText(QString::fromUtf8(c.text));
+        MainToolbar->ComboBox1Change();
         if (c.accepted) {
-            EXPECT_EQ(form9->PenWidth, c.width);
+            EXPECT_EQ(MainToolbar->PenWidth, c.width);
             EXPECT_TRUE(dialogs.Messages().isEmpty());
         } else {
-            EXPECT_EQ(form9->PenWidth, 4);
+            EXPECT_EQ(MainToolbar->PenWidth, 4);
             EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
         }
     }
 }
 
 TEST_F(ToolbarTest, SpinnerWritesItsPositionWithinOneTo250) {
-    form9->UpDown1Click(true);
-    EXPECT_EQ(form9->ComboBox1->currentText(), QStringLiteral("5"));
-    EXPECT_EQ(form9->PenWidth, 5);
-    for (int i = 0; i < 10; ++i) form9->UpDown1Click(false);
-    EXPECT_EQ(form9->PenWidth, 1);
+    MainToolbar->UpDown1Click(true);
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(MainToolbar->PenWidth, 5);
+    for (int i = 0; i < 10; ++i) MainToolbar->UpDown1Click(false);
+    EXPECT_EQ(MainToolbar->PenWidth, 1);
 }
 
 TEST_F(ToolbarTest, KeysSetColoursWidthTextAndTools) {
     SwitchOn();
-    SendKey(Form11, Qt::Key_G, QStringLiteral("g"));
-    EXPECT_EQ(form9->PenColor, clGreen);
-    EXPECT_EQ(form9->ColorCycle, 1);
-    EXPECT_EQ(Form11->Canvas().Brush.Color, clGreen);
-    SendKey(form9, Qt::Key_Z, QStringLiteral("z"));
-    EXPECT_EQ(form9->PenColor, clBlue);
-    EXPECT_EQ(Form11->SurfacePenColor, clBlack);  // keys leave the recolour colour alone
-    for (const char* upper : {"Y", "Z", "G"}) SendKey(form9, 0, QString::fromLatin1(upper), Qt::ShiftModifier);
-    EXPECT_EQ(form9->PenColor, clBlue);
+    SendKey(CurrentSurface, Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(MainToolbar->PenColor, clGreen);
+    EXPECT_EQ(MainToolbar->ColorCycle, 1);
+    EXPECT_EQ(CurrentSurface->Canvas().Brush.Color, clGreen);
+    SendKey(MainToolbar, Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(MainToolbar->PenColor, clBlue);
+    EXPECT_EQ(CurrentSurface->SurfacePenColor, clBlack);  // keys leave the recolour colour alone
+    for (const char* upper : {"Y", "Z", "G"}) SendKey(MainToolbar, 0, QString::fromLatin1(upper), Qt::ShiftModifier);
+    EXPECT_EQ(MainToolbar->PenColor, clBlue);
 
-    form9->PenWidth = 4;
-    SendKey(Form11, Qt::Key_5, QStringLiteral("5"));
-    EXPECT_EQ(form9->ComboBox1->currentText(), QStringLiteral("5"));
-    EXPECT_EQ(form9->PenWidth, 4);
-    EXPECT_EQ(Form11->Canvas().Pen.Width, 5);
+    MainToolbar->PenWidth = 4;
+    SendKey(CurrentSurface, Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(MainToolbar->PenWidth, 4);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 5);
 
-    SendKey(Form11, Qt::Key_V, QStringLiteral("v"));
-    EXPECT_EQ(form9->CurrentTool, 2);
-    EXPECT_TRUE(form9->SpeedButton9->isChecked());
-    SendKey(form9, Qt::Key_C, QStringLiteral("c"));
-    EXPECT_EQ(form9->CurrentTool, 1);
+    SendKey(CurrentSurface, Qt::Key_V, QStringLiteral("v"));
+    EXPECT_EQ(MainToolbar->CurrentTool, 2);
+    EXPECT_TRUE(MainToolbar->SpeedButton9->isChecked());
+    SendKey(MainToolbar, Qt::Key_C, QStringLiteral("c"));
+    EXPECT_EQ(MainToolbar->CurrentTool, 1);
 }
 
 TEST_F(ToolbarTest, ZoomStepsAndBack) {
     SwitchOn();
-    form9->SpeedButton3Click();
-    EXPECT_EQ(Form11->Image1->geometry(), QRect(-102, -77, 1229, 922));
-    EXPECT_EQ(Form11->ViewWidth, 1229);
-    EXPECT_EQ(Form11->Image2->size(), QSize(1229, 922));
-    EXPECT_TRUE(form9->SpeedButton77->isEnabled());
-    form9->SpeedButton4Click();
-    EXPECT_EQ(Form11->Image1->geometry(), QRect(0, 0, 1024, 768));
-    form9->SpeedButton3Click();
-    form9->SpeedButton77Click();
-    EXPECT_EQ(Form11->Image1->geometry(), QRect(0, 0, 1024, 768));
-    EXPECT_FALSE(form9->SpeedButton77->isEnabled());
+    MainToolbar->SpeedButton3Click();
+    EXPECT_EQ(CurrentSurface->Image1->geometry(), QRect(-102, -77, 1229, 922));
+    EXPECT_EQ(CurrentSurface->ViewWidth, 1229);
+    EXPECT_EQ(CurrentSurface->Image2->size(), QSize(1229, 922));
+    EXPECT_TRUE(MainToolbar->SpeedButton77->isEnabled());
+    MainToolbar->SpeedButton4Click();
+    EXPECT_EQ(CurrentSurface->Image1->geometry(), QRect(0, 0, 1024, 768));
+    MainToolbar->SpeedButton3Click();
+    MainToolbar->SpeedButton77Click();
+    EXPECT_EQ(CurrentSurface->Image1->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_FALSE(MainToolbar->SpeedButton77->isEnabled());
     // Zooming in stops before a window side would pass what X11 allows.
     int steps = 0;
-    while (Form11->ZoomIn() && steps < 100) ++steps;
+    while (CurrentSurface->ZoomIn() && steps < 100) ++steps;
     EXPECT_LT(steps, 100);
-    EXPECT_LE(Form11->Image1->width(), 32767);
+    EXPECT_LE(CurrentSurface->Image1->width(), 32767);
 }
 
 TEST_F(ToolbarTest, ArrowKeysPanAndOnlyTheSurfaceEnables100) {
     SwitchOn();
-    SendKey(form9, Qt::Key_Right, QString());
-    EXPECT_EQ(Form11->Image1->pos(), QPoint(10, 0));
-    EXPECT_FALSE(form9->SpeedButton77->isEnabled());
-    SendKey(Form11, Qt::Key_Up, QString());
-    EXPECT_EQ(Form11->Image1->pos(), QPoint(10, -10));
-    EXPECT_TRUE(form9->SpeedButton77->isEnabled());
+    SendKey(MainToolbar, Qt::Key_Right, QString());
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(10, 0));
+    EXPECT_FALSE(MainToolbar->SpeedButton77->isEnabled());
+    SendKey(CurrentSurface, Qt::Key_Up, QString());
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(10, -10));
+    EXPECT_TRUE(MainToolbar->SpeedButton77->isEnabled());
 }
 
 TEST_F(ToolbarTest, MinusOnTheToolbarZoomsTwiceOnTheSurfaceOnce) {
     SwitchOn();
-    SendKey(form9, Qt::Key_Minus, QStringLiteral("-"));
-    EXPECT_EQ(Form11->Image1->width(), 1024 - Round(1024 * 0.16666) - Round(853 * 0.16666));
-    form9->SpeedButton77Click();
-    SendKey(Form11, Qt::Key_Minus, QStringLiteral("-"));
-    EXPECT_EQ(Form11->Image1->width(), 1024 - Round(1024 * 0.16666));
+    SendKey(MainToolbar, Qt::Key_Minus, QStringLiteral("-"));
+    EXPECT_EQ(CurrentSurface->Image1->width(), 1024 - Round(1024 * 0.16666) - Round(853 * 0.16666));
+    MainToolbar->SpeedButton77Click();
+    SendKey(CurrentSurface, Qt::Key_Minus, QStringLiteral("-"));
+    EXPECT_EQ(CurrentSurface->Image1->width(), 1024 - Round(1024 * 0.16666));
 }
 
 TEST_F(ToolbarTest, WheelZoomsOnlyWhileASurfaceShows) {
     QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(form9, &up);  // pointer off: nothing to zoom
+    QCoreApplication::sendEvent(MainToolbar, &up);  // pointer off: nothing to zoom
     SwitchOn();
-    QCoreApplication::sendEvent(form9, &up);
-    EXPECT_EQ(Form11->Image1->width(), 1229);
+    QCoreApplication::sendEvent(MainToolbar, &up);
+    EXPECT_EQ(CurrentSurface->Image1->width(), 1229);
 }
 
 TEST_F(ToolbarTest, MenuRadioGroups) {
-    form9->N4->trigger();
-    EXPECT_EQ(form9->LineStyle, psDash);
-    EXPECT_FALSE(form9->N3->isChecked());
-    form9->N8->trigger();
-    EXPECT_EQ(form9->LineStyle, psDashDotDot);
-    EXPECT_FALSE(form9->N4->isChecked());
-    form9->N16->trigger();
-    EXPECT_EQ(form9->PenMixMode, pmNotXor);
-    EXPECT_FALSE(form9->N15->isChecked());
-    form9->N14->trigger();
-    EXPECT_EQ(form9->PenMixMode, pmXor);
-    form9->N25->trigger();
-    EXPECT_EQ(form9->FillStyle, bsDiagCross);
-    EXPECT_FALSE(form9->N19->isChecked());
+    MainToolbar->N4->trigger();
+    EXPECT_EQ(MainToolbar->LineStyle, psDash);
+    EXPECT_FALSE(MainToolbar->N3->isChecked());
+    MainToolbar->N8->trigger();
+    EXPECT_EQ(MainToolbar->LineStyle, psDashDotDot);
+    EXPECT_FALSE(MainToolbar->N4->isChecked());
+    MainToolbar->N16->trigger();
+    EXPECT_EQ(MainToolbar->PenMixMode, pmNotXor);
+    EXPECT_FALSE(MainToolbar->N15->isChecked());
+    MainToolbar->N14->trigger();
+    EXPECT_EQ(MainToolbar->PenMixMode, pmXor);
+    MainToolbar->N25->trigger();
+    EXPECT_EQ(MainToolbar->FillStyle, bsDiagCross);
+    EXPECT_FALSE(MainToolbar->N19->isChecked());
     // Angle snapping and read-outs are check items.
-    form9->N10->trigger();
-    EXPECT_FALSE(form9->AngleSnapChecked());
+    MainToolbar->N10->trigger();
+    EXPECT_FALSE(MainToolbar->AngleSnapChecked());
     SwitchOn();
-    form9->N17->trigger();
-    EXPECT_FALSE(Form11->ShowHints);
+    MainToolbar->N17->trigger();
+    EXPECT_FALSE(CurrentSurface->ShowHints);
     // A switch-on resets the mix mode but not the menu's check marks.
     SwitchOff();
     SwitchOn();
-    EXPECT_EQ(form9->PenMixMode, pmCopy);
-    EXPECT_TRUE(form9->N14->isChecked());
-    EXPECT_EQ(form9->LineStyle, psDashDotDot);
+    EXPECT_EQ(MainToolbar->PenMixMode, pmCopy);
+    EXPECT_TRUE(MainToolbar->N14->isChecked());
+    EXPECT_EQ(MainToolbar->LineStyle, psDashDotDot);
 }
 
 TEST_F(ToolbarTest, HelpShowsTheKeyText) {
-    form9->N9->trigger();
+    MainToolbar->N9->trigger();
     ASSERT_EQ(dialogs.Messages().size(), 1);
     EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("快捷键：\n+ -                放大 缩小")));
     EXPECT_TRUE(dialogs.Messages()[0].endsWith(QStringLiteral("c:   自由画\nv:   画直线")));
 }
 
 TEST_F(ToolbarTest, AutoHideRunsOnlyAfterTwoClicks) {
-    EXPECT_TRUE(form9->N7->isChecked());
-    EXPECT_FALSE(form9->Timer2->isActive());
-    form9->N7->trigger();
-    EXPECT_FALSE(form9->Timer2->isActive());
-    form9->N7->trigger();
-    EXPECT_TRUE(form9->Timer2->isActive());
+    EXPECT_TRUE(MainToolbar->N7->isChecked());
+    EXPECT_FALSE(MainToolbar->Timer2->isActive());
+    MainToolbar->N7->trigger();
+    EXPECT_FALSE(MainToolbar->Timer2->isActive());
+    MainToolbar->N7->trigger();
+    EXPECT_TRUE(MainToolbar->Timer2->isActive());
 }
 
 TEST_F(ToolbarTest, SlideStopsAtTheEdgeAndDocks) {
-    form9->SetLeft(600);
-    form9->Timer1->start();
+    MainToolbar->SetLeft(600);
+    MainToolbar->Timer1->start();
     int ticks = 0;
-    while (form9->Timer1->isActive() && ticks < 1000) {
-        const int before = form9->Left();
-        form9->Timer1Timer();
-        if (form9->Timer1->isActive()) {
-            EXPECT_EQ(form9->Left(), before + 4);
+    while (MainToolbar->Timer1->isActive() && ticks < 1000) {
+        const int before = MainToolbar->Left();
+        MainToolbar->Timer1Timer();
+        if (MainToolbar->Timer1->isActive()) {
+            EXPECT_EQ(MainToolbar->Left(), before + 4);
         }
         ++ticks;
     }
-    EXPECT_FALSE(form9->Timer1->isActive());
-    EXPECT_EQ(form9->Left(), 1024 - form9->BitBtn1->width());
-    EXPECT_EQ(form9->AlphaBlendValue, 80);
+    EXPECT_FALSE(MainToolbar->Timer1->isActive());
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->BitBtn1->width());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 80);
 
     // With the tool panel out it stops with the panel's right part on screen.
     SwitchOn();
-    form9->SetLeft(700);
-    form9->Timer1->start();
-    for (ticks = 0; form9->Timer1->isActive() && ticks < 1000; ++ticks) form9->Timer1Timer();
-    EXPECT_EQ(form9->Left(), 1024 - 136);
+    MainToolbar->SetLeft(700);
+    MainToolbar->Timer1->start();
+    for (ticks = 0; MainToolbar->Timer1->isActive() && ticks < 1000; ++ticks) MainToolbar->Timer1Timer();
+    EXPECT_EQ(MainToolbar->Left(), 1024 - 136);
 }
 
 TEST_F(ToolbarTest, IdleTimerDocks) {
-    form9->SetLeft(900);
-    form9->Timer3Timer();
-    EXPECT_EQ(form9->Left(), 1024 - form9->BitBtn1->width());
-    EXPECT_FALSE(form9->BitBtn1->isVisible());
-    EXPECT_EQ(form9->AlphaBlendValue, 80);
-    EXPECT_FALSE(form9->Timer3->isActive());
+    MainToolbar->SetLeft(900);
+    MainToolbar->Timer3Timer();
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->BitBtn1->width());
+    EXPECT_FALSE(MainToolbar->BitBtn1->isVisible());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 80);
+    EXPECT_FALSE(MainToolbar->Timer3->isActive());
 }
 
 TEST_F(ToolbarTest, StripClickPullsOutOrDocks) {
     // Pointer off, fully on screen: a click docks.
-    form9->SetLeft(1024 - form9->width());
-    const QPoint p(form9->Left() + 5, form9->Top() + 5);
-    form9->BitBtn1MouseDown(Qt::LeftButton, p);
-    form9->BitBtn1MouseUp(p + QPoint(9, -9));
-    EXPECT_EQ(form9->Left(), 1024 - form9->BitBtn1->width());
-    EXPECT_EQ(form9->AlphaBlendValue, 80);
+    MainToolbar->SetLeft(1024 - MainToolbar->width());
+    const QPoint p(MainToolbar->Left() + 5, MainToolbar->Top() + 5);
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, p);
+    MainToolbar->BitBtn1MouseUp(p + QPoint(9, -9));
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->BitBtn1->width());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 80);
     // Docked (sticking out): a click pulls it out.
-    form9->BitBtn1MouseDown(Qt::LeftButton, p);
-    form9->BitBtn1MouseUp(p);
-    EXPECT_EQ(form9->Left(), 1024 - form9->width());
-    EXPECT_EQ(form9->AlphaBlendValue, 220);
-    EXPECT_EQ(form9->BitBtn1->text(), QStringLiteral("★\n<\n★"));
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, p);
+    MainToolbar->BitBtn1MouseUp(p);
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->width());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 220);
+    EXPECT_EQ(MainToolbar->BitBtn1->text(), QStringLiteral("★\n<\n★"));
     // 10 px away is a drag: it stays where the drag put it.
-    const int left = form9->Left();
-    form9->BitBtn1MouseDown(Qt::LeftButton, p);
-    form9->BitBtn1MouseUp(p + QPoint(10, 0));
-    EXPECT_EQ(form9->Left(), left);
+    const int left = MainToolbar->Left();
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, p);
+    MainToolbar->BitBtn1MouseUp(p + QPoint(10, 0));
+    EXPECT_EQ(MainToolbar->Left(), left);
 }
 
 TEST_F(ToolbarTest, ToolPanelButtonHidesAndShowsThePanel) {
     SwitchOn();
-    form9->SpeedButton49Click();
-    EXPECT_TRUE(form9->Panel19->isVisible());
-    form9->SpeedButton25Click();
-    EXPECT_FALSE(form9->Panel6->isVisible());
-    EXPECT_FALSE(form9->Panel19->isVisible());
-    EXPECT_FALSE(form9->SpeedButton49->isEnabled());
-    form9->SpeedButton25Click();
-    EXPECT_TRUE(form9->Panel6->isVisible());
-    EXPECT_TRUE(form9->SpeedButton49->isEnabled());
+    MainToolbar->SpeedButton49Click();
+    EXPECT_TRUE(MainToolbar->Panel19->isVisible());
+    MainToolbar->SpeedButton25Click();
+    EXPECT_FALSE(MainToolbar->Panel6->isVisible());
+    EXPECT_FALSE(MainToolbar->Panel19->isVisible());
+    EXPECT_FALSE(MainToolbar->SpeedButton49->isEnabled());
+    MainToolbar->SpeedButton25Click();
+    EXPECT_TRUE(MainToolbar->Panel6->isVisible());
+    EXPECT_TRUE(MainToolbar->SpeedButton49->isEnabled());
 }
 
 TEST_F(ToolbarTest, HotKeyTogglesThePointer) {
     SetHotKeyTestMode(true);
     StopProgram();
     StartProgram();
-    SimulateHotKey(form9->HotKeyId);
-    EXPECT_TRUE(form9->PointerOn);
-    SimulateHotKey(form9->HotKeyId);
+    SimulateHotKey(MainToolbar->HotKeyId);
+    EXPECT_TRUE(MainToolbar->PointerOn);
+    SimulateHotKey(MainToolbar->HotKeyId);
     FlushDeletes();
-    EXPECT_FALSE(form9->PointerOn);
+    EXPECT_FALSE(MainToolbar->PointerOn);
     SetHotKeyTestMode(false);
 }
 
 TEST_F(ToolbarTest, AboutBoxOpensFromTheMenuAndHidesOnClose) {
-    form9->N26->trigger();
-    EXPECT_TRUE(aboutform->isVisible());
-    EXPECT_EQ(aboutform->windowTitle(), QStringLiteral("关于"));
-    aboutform->Button1->click();
-    EXPECT_FALSE(aboutform->isVisible());
+    MainToolbar->N26->trigger();
+    EXPECT_TRUE(aboutBox->isVisible());
+    EXPECT_EQ(aboutBox->windowTitle(), QStringLiteral("关于"));
+    aboutBox->Button1->click();
+    EXPECT_FALSE(aboutBox->isVisible());
 }

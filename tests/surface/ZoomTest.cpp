@@ -15,14 +15,14 @@ namespace {
 class DotTool : public Tool {
 public:
     static constexpr TColor kColour = 0x00FF00FF;  // magenta
-    void Press(TForm11& s) const override { s.Canvas().SetPixel(s.CurPoint.X, s.CurPoint.Y, kColour); }
+    void Press(DrawingSurface& s) const override { s.Canvas().SetPixel(s.CurPoint.X, s.CurPoint.Y, kColour); }
 };
 
 class CountingSelection : public SelectionLayer {
 public:
-    bool PressTest(TForm11&) const override { return false; }
-    bool Drag(TForm11&) const override { return false; }
-    void Dismiss(TForm11&) const override { ++dismissed; }
+    bool PressTest(DrawingSurface&) const override { return false; }
+    bool Drag(DrawingSurface&) const override { return false; }
+    void Dismiss(DrawingSurface&) const override { ++dismissed; }
     mutable int dismissed = 0;
 };
 
@@ -50,7 +50,7 @@ protected:
         SurfaceFixture::TearDown();
     }
 
-    QRect Shown() const { return Form11->Image1->geometry(); }
+    QRect Shown() const { return CurrentSurface->Image1->geometry(); }
 
     // Delivers the repaints that are due.
     static void Flush() {
@@ -83,26 +83,26 @@ TEST_F(ZoomTest, StepsInAndOutFollowTheRoundingRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form9->SpeedButton77Click();
-        ASSERT_FALSE(form9->SpeedButton77->isEnabled());
-        for (Step s : c.steps) s == In ? form9->SpeedButton3Click() : form9->SpeedButton4Click();
+        MainToolbar->SpeedButton77Click();
+        ASSERT_FALSE(MainToolbar->SpeedButton77->isEnabled());
+        for (Step s : c.steps) s == In ? MainToolbar->SpeedButton3Click() : MainToolbar->SpeedButton4Click();
         EXPECT_EQ(Shown(), c.expected);
-        EXPECT_EQ(Form11->ViewWidth, c.expected.width());
-        EXPECT_EQ(Form11->ViewHeight, c.expected.height());
-        EXPECT_EQ(Form11->Image2->size(), c.expected.size());
-        EXPECT_TRUE(form9->SpeedButton77->isEnabled());
+        EXPECT_EQ(CurrentSurface->ViewWidth, c.expected.width());
+        EXPECT_EQ(CurrentSurface->ViewHeight, c.expected.height());
+        EXPECT_EQ(CurrentSurface->Image2->size(), c.expected.size());
+        EXPECT_TRUE(MainToolbar->SpeedButton77->isEnabled());
     }
     // The picture itself never changes size.
-    EXPECT_EQ(Form11->Picture().Width(), 1024);
-    EXPECT_EQ(Form11->Picture().Height(), 768);
+    EXPECT_EQ(CurrentSurface->Picture().Width(), 1024);
+    EXPECT_EQ(CurrentSurface->Picture().Height(), 768);
 }
 
 TEST_F(ZoomTest, ShrinkingStopsAtThreePixels) {
-    for (int i = 0; i < 60; ++i) form9->SpeedButton4Click();
+    for (int i = 0; i < 60; ++i) MainToolbar->SpeedButton4Click();
     EXPECT_EQ(Shown(), QRect(500, 375, 3, 3));
     // The pointer frame still maps through the tiny view.
-    Form11->MapPointer(1, 2);
-    EXPECT_EQ(Form11->CurPoint, Point(Round(1024.0 / 3), Round(2 * 768.0 / 3)));
+    CurrentSurface->MapPointer(1, 2);
+    EXPECT_EQ(CurrentSurface->CurPoint, Point(Round(1024.0 / 3), Round(2 * 768.0 / 3)));
 }
 
 TEST_F(ZoomTest, ZoomingInDropsTheSelectionZoomingOutKeepsIt) {
@@ -110,12 +110,12 @@ TEST_F(ZoomTest, ZoomingInDropsTheSelectionZoomingOutKeepsIt) {
     CountingSelection selection;
     RegisterSelectionLayer(&selection);
 
-    Form11->SelectionActive = true;
-    form9->SpeedButton4Click();
-    EXPECT_TRUE(Form11->SelectionActive);
+    CurrentSurface->SelectionActive = true;
+    MainToolbar->SpeedButton4Click();
+    EXPECT_TRUE(CurrentSurface->SelectionActive);
     EXPECT_EQ(selection.dismissed, 0);
-    form9->SpeedButton3Click();
-    EXPECT_FALSE(Form11->SelectionActive);
+    MainToolbar->SpeedButton3Click();
+    EXPECT_FALSE(CurrentSurface->SelectionActive);
     EXPECT_EQ(selection.dismissed, 1);
 
     RegisterSelectionLayer(previous);
@@ -124,44 +124,44 @@ TEST_F(ZoomTest, ZoomingInDropsTheSelectionZoomingOutKeepsIt) {
 // A press maps to Round(X × BaseWidth / ViewWidth), and that picture pixel is the one
 // the zoomed view shows under the pointer (give or take the half pixel of rounding).
 TEST_F(ZoomTest, DrawingAfterAZoomLandsUnderThePointer) {
-    form9->CurrentTool = kDotCode;
+    MainToolbar->CurrentTool = kDotCode;
     struct View {
         const char* name;
         std::function<void()> set;
         bool magnified;  // every picture pixel is on show (zoomed out, some are skipped)
     };
     const View views[] = {
-        {"in", [] { form9->SpeedButton3Click(); }, true},
+        {"in", [] { MainToolbar->SpeedButton3Click(); }, true},
         {"in twice, panned",
          [] {
-             form9->SpeedButton3Click();
-             form9->SpeedButton3Click();
-             Form11->Pan(30, -20);
+             MainToolbar->SpeedButton3Click();
+             MainToolbar->SpeedButton3Click();
+             CurrentSurface->Pan(30, -20);
          },
          true},
         {"out, panned",
          [] {
-             form9->SpeedButton4Click();
-             Form11->Pan(-60, 40);
+             MainToolbar->SpeedButton4Click();
+             CurrentSurface->Pan(-60, 40);
          },
          false},
     };
     const QPoint pointers[] = {{100, 100}, {517, 333}, {600, 450}, {311, 77}};
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
-        form9->SpeedButton77Click();
+        MainToolbar->SpeedButton77Click();
         v.set();
         for (const QPoint p : pointers) {
             SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
-            Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
-            Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+            CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
             const TPoint expected =
-                Point(Round(p.x() * 1024.0 / Form11->ViewWidth), Round(p.y() * 768.0 / Form11->ViewHeight));
-            EXPECT_EQ(Form11->CurPoint, expected);
-            EXPECT_EQ(Form11->Canvas().Pixels(expected.X, expected.Y), DotTool::kColour);
+                Point(Round(p.x() * 1024.0 / CurrentSurface->ViewWidth), Round(p.y() * 768.0 / CurrentSurface->ViewHeight));
+            EXPECT_EQ(CurrentSurface->CurPoint, expected);
+            EXPECT_EQ(CurrentSurface->Canvas().Pixels(expected.X, expected.Y), DotTool::kColour);
             if (!v.magnified) continue;
             // What the view shows around the pointer holds the dot.
-            const QImage shown = Form11->Image1->grab(QRect(p - QPoint(1, 1), QSize(3, 3))).toImage();
+            const QImage shown = CurrentSurface->Image1->grab(QRect(p - QPoint(1, 1), QSize(3, 3))).toImage();
             bool seen = false;
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x)
@@ -170,11 +170,11 @@ TEST_F(ZoomTest, DrawingAfterAZoomLandsUnderThePointer) {
         }
     }
     // The worked example: one step in, displayed x = 100 is picture x = 83.
-    form9->SpeedButton77Click();
-    form9->SpeedButton3Click();
-    Form11->MapPointer(100, 0);
-    EXPECT_EQ(Form11->CurPoint.X, Round(100 * 1024.0 / Round(1.2 * 1024)));
-    EXPECT_EQ(Form11->CurPoint.X, 83);
+    MainToolbar->SpeedButton77Click();
+    MainToolbar->SpeedButton3Click();
+    CurrentSurface->MapPointer(100, 0);
+    EXPECT_EQ(CurrentSurface->CurPoint.X, Round(100 * 1024.0 / Round(1.2 * 1024)));
+    EXPECT_EQ(CurrentSurface->CurPoint.X, 83);
 }
 
 // A short stroke on a zoomed view repaints only its damage mapped through the zoom, and
@@ -185,48 +185,48 @@ TEST_F(ZoomTest, AStrokeOnAZoomedViewRepaintsOnlyItsDamage) {
         std::function<void()> set;
     };
     const View views[] = {
-        {"in", [] { form9->SpeedButton3Click(); }},
+        {"in", [] { MainToolbar->SpeedButton3Click(); }},
         {"in three times",
          [] {
-             for (int i = 0; i < 3; ++i) form9->SpeedButton3Click();
+             for (int i = 0; i < 3; ++i) MainToolbar->SpeedButton3Click();
          }},
-        {"out", [] { form9->SpeedButton4Click(); }},
+        {"out", [] { MainToolbar->SpeedButton4Click(); }},
     };
     PaintRecorder recorder;
-    Form11->Image1->installEventFilter(&recorder);
+    CurrentSurface->Image1->installEventFilter(&recorder);
     int n = 0;
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
-        form9->SpeedButton77Click();
+        MainToolbar->SpeedButton77Click();
         v.set();
         Flush();
         recorder.painted = QRegion();
-        Form11->Canvas().ResetDamage();
+        CurrentSurface->Canvas().ResetDamage();
 
-        form9->CurrentTool = kPenCode;
+        MainToolbar->CurrentTool = kPenCode;
         Drag(QPoint(400 + 10 * n, 300), QPoint(430 + 10 * n, 318 - 5 * n));
         ++n;
         Flush();
 
-        const QRect damage = Form11->Canvas().Damage();
+        const QRect damage = CurrentSurface->Canvas().Damage();
         ASSERT_FALSE(damage.isEmpty());
-        const QRect expected = Form11->Image1->PictureToWidget(damage);
+        const QRect expected = CurrentSurface->Image1->PictureToWidget(damage);
         EXPECT_EQ(recorder.painted.boundingRect(), expected);
         EXPECT_LT(expected.width() * expected.height(), Shown().width() * Shown().height() / 100);
 
         // The backing store holds the partial repaint; a fresh whole paint must match it.
-        const QRect onForm = expected.translated(Shown().topLeft()).intersected(Form11->rect());
+        const QRect onForm = expected.translated(Shown().topLeft()).intersected(CurrentSurface->rect());
         const QImage stored =
             QGuiApplication::primaryScreen()
-                ->grabWindow(Form11->winId(), onForm.x(), onForm.y(), onForm.width(), onForm.height())
+                ->grabWindow(CurrentSurface->winId(), onForm.x(), onForm.y(), onForm.width(), onForm.height())
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32);
-        const QImage whole = Form11->Image1->grab()
+        const QImage whole = CurrentSurface->Image1->grab()
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32)
                                  .copy(onForm.translated(-Shown().topLeft()));
         ASSERT_EQ(stored.size(), onForm.size());
         EXPECT_EQ(stored, whole);
     }
-    Form11->Image1->removeEventFilter(&recorder);
+    CurrentSurface->Image1->removeEventFilter(&recorder);
 }

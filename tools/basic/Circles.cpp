@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "tools/basic/Circles.h"
 #include "tools/basic/RubberBand.h"
 #include "tools/basic/ShapeTools.h"
 #include "tools/basic/StrokeHelpers.h"
@@ -46,7 +47,7 @@ bool DashedCircle(TCanvas& c, int cx, int cy, double R, int threshold) {
     return true;
 }
 
-void RadiusReadout(TForm11& s, TPoint centre, int r) {
+void RadiusReadout(DrawingSurface& s, TPoint centre, int r) {
     QLabel* label = s.Label3;
     label->setText(QStringLiteral("半径：") + QString::number(r));
     label->adjustSize();
@@ -61,10 +62,10 @@ public:
 
 protected:
     // A click that hardly moved makes a dot of the pen width's radius at the press point.
-    static bool HardlyMoved(const TForm11& s, TPoint prev) {
+    static bool HardlyMoved(const DrawingSurface& s, TPoint prev) {
         return std::abs(prev.X - s.PressPoint.X) <= 5 && std::abs(prev.Y - s.PressPoint.Y) <= 5;
     }
-    static void PressDot(TForm11& s, TCanvas& c) {
+    static void PressDot(DrawingSurface& s, TCanvas& c) {
         const int W = c.Pen.Width;
         c.Ellipse(s.PressPoint.X - W, s.PressPoint.Y - W, s.PressPoint.X + W, s.PressPoint.Y + W);
     }
@@ -76,9 +77,9 @@ public:
     EllipseTool() : EllipseBase(false) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Ellipse(a.X, a.Y, b.X, b.Y); }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Ellipse(a.X, a.Y, b.X, b.Y); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint) const override {
         const TPoint p = s.PressPoint, q = s.CurPoint;
         const int W = c.Pen.Width;
         if (ThickPatterned(c)) {
@@ -98,9 +99,9 @@ public:
     FilledEllipseTool() : EllipseBase(true) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Ellipse(a.X, a.Y, b.X, b.Y); }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint prev) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Ellipse(a.X, a.Y, b.X, b.Y); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint prev) const override {
         if (HardlyMoved(s, prev))
             PressDot(s, c);
         else
@@ -108,7 +109,7 @@ protected:
     }
 };
 
-QString HalfSideText(const TForm11& s) {
+QString HalfSideText(const DrawingSurface& s) {
     const int side =
         std::min(std::abs(s.CurPoint.X - s.PressPoint.X), std::abs(s.CurPoint.Y - s.PressPoint.Y));
     return QStringLiteral("半径：") + QString::number(side / 2);
@@ -124,11 +125,11 @@ public:
     CircleTool() : EllipseBase(false) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         CircleInSquare(c, a, SquareToward(a, b));
     }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, HalfSideText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint) const override {
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, HalfSideText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint) const override {
         const TPoint p = s.PressPoint;
         const DragSquare sq = SquareToward(p, s.CurPoint);
         if (!sq.Exists) return;
@@ -155,11 +156,11 @@ public:
     FilledCircleTool() : EllipseBase(true) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         CircleInSquare(c, a, SquareToward(a, b));
     }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, HalfSideText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint prev) const override {
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, HalfSideText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint prev) const override {
         if (HardlyMoved(s, prev))
             PressDot(s, c);
         else
@@ -173,17 +174,17 @@ class PointCircleTool : public RubberBandTool {
 public:
     explicit PointCircleTool(bool aboutPress) : aboutPress_(aboutPress) {}
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         RubberBandTool::Move(s);
-        s.CircleRadius = Distance(s.CurPoint, s.CircleCentre);
+        s.State<CircleState>().CircleRadius = Distance(s.CurPoint, s.State<CircleState>().CircleCentre);
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         ErasePreview(s);
         TCanvas& c = s.Canvas();
         c.Pen.Mode = Toolbar().PenMixMode;
-        const TPoint centre = aboutPress_ ? s.CircleCentre : s.CurPoint;
-        const int r = Distance(s.CurPoint, s.CircleCentre);
+        const TPoint centre = aboutPress_ ? s.State<CircleState>().CircleCentre : s.CurPoint;
+        const int r = Distance(s.CurPoint, s.State<CircleState>().CircleCentre);
         if (c.Pen.Style == psDash) {
             if (!DashedCircle(c, centre.X, centre.Y, r, aboutPress_ ? 10 : 5)) CircleAbout(c, centre, r);
         } else {
@@ -199,22 +200,22 @@ public:
 
 protected:
     // The pen of the frame: the toolbar's colour, width and style, inside clear.
-    void PressStep(TForm11& s) const override {
+    void PressStep(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
         c.Pen.Mode = Toolbar().PenMixMode;
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = Toolbar().PenWidth;
-        s.CircleCentre = s.CurPoint;
-        s.CircleRadius = 0;
+        s.State<CircleState>().CircleCentre = s.CurPoint;
+        s.State<CircleState>().CircleRadius = 0;
         CentreDot(c, s.CurPoint.X, s.CurPoint.Y);
         c.Pen.Mode = pmCopy;
         s.PrevPoint = s.CurPoint;
     }
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         CircleAbout(c, aboutPress_ ? a : b, Distance(a, b));
     }
-    void Readout(TForm11& s) const override {
-        RadiusReadout(s, aboutPress_ ? s.CircleCentre : s.CurPoint, Distance(s.CurPoint, s.CircleCentre));
+    void Readout(DrawingSurface& s) const override {
+        RadiusReadout(s, aboutPress_ ? s.State<CircleState>().CircleCentre : s.CurPoint, Distance(s.CurPoint, s.State<CircleState>().CircleCentre));
     }
 
 private:
@@ -228,46 +229,50 @@ class ArcTool : public Tool {
 public:
     explicit ArcTool(bool sector) : sector_(sector) {}
 
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
+        ArcState& arc = s.State<ArcState>();
         TCanvas& c = s.Canvas();
         c.Pen.Mode = Toolbar().PenMixMode;
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = Toolbar().PenWidth;
         s.RecordHistory = true;
-        if (s.ArcStep != 0) return;
-        s.ArcCentre = s.CurPoint;
+        arc.Widest = std::max(arc.ArcStep == 0 ? 1 : arc.Widest, Toolbar().PenWidth);
+        if (arc.ArcStep != 0) return;
+        arc.ArcCentre = s.CurPoint;
         CentreDot(c, s.CurPoint.X, s.CurPoint.Y);
         s.Image1->setCursor(Qt::CrossCursor);
-        s.ArcStep = 1;
+        arc.ArcStep = 1;
     }
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
+        ArcState& arc = s.State<ArcState>();
+        arc.Widest = std::max(arc.Widest, Toolbar().PenWidth);
         TCanvas& c = s.Canvas();
-        if (s.ArcStep == 1) {
+        if (arc.ArcStep == 1) {
             RadiusPen(c);
-            Radius(c, s.ArcCentre, s.PrevPoint);
-            Radius(c, s.ArcCentre, s.CurPoint);
+            Radius(c, arc.ArcCentre, s.PrevPoint);
+            Radius(c, arc.ArcCentre, s.CurPoint);
             s.PrevPoint = s.CurPoint;
-            s.CircleRadius = Distance(s.ArcCentre, s.CurPoint);
+            arc.CircleRadius = Distance(arc.ArcCentre, s.CurPoint);
             QLabel* label = s.Label3;
             label->setText(QStringLiteral("圆弧半径：%1 角度： %2° ")
-                               .arg(s.CircleRadius)
-                               .arg(Round(360 - DirectionAngle(s.ArcCentre, s.CurPoint))));
+                               .arg(arc.CircleRadius)
+                               .arg(Round(360 - DirectionAngle(arc.ArcCentre, s.CurPoint))));
             label->adjustSize();
-            label->move(s.ArcCentre.X - label->width() / 2, s.CurPoint.Y < s.ArcCentre.Y
-                                                                ? s.ArcCentre.Y + 10
-                                                                : s.ArcCentre.Y - label->height() - 10);
+            label->move(arc.ArcCentre.X - label->width() / 2, s.CurPoint.Y < arc.ArcCentre.Y
+                                                                ? arc.ArcCentre.Y + 10
+                                                                : arc.ArcCentre.Y - label->height() - 10);
             label->setVisible(s.ShowHints);
-        } else if (s.ArcStep == 2) {
+        } else if (arc.ArcStep == 2) {
             ArcPen(c);
             c.Pen.Mode = pmNotXor;
-            if (!s.SkipFirstArcErase) ArcToward(s, c, s.PrevPoint);
+            if (!arc.SkipFirstArcErase) ArcToward(s, c, s.PrevPoint);
             ArcToward(s, c, s.CurPoint);
             c.Pen.Mode = pmCopy;
-            s.SkipFirstArcErase = false;
+            arc.SkipFirstArcErase = false;
             s.PrevPoint = s.CurPoint;
-            const int v = Round(DirectionAngle(s.ArcCentre, s.ArcStart) -
-                                DirectionAngle(s.ArcCentre, s.CurPoint) + 360) %
+            const int v = Round(DirectionAngle(arc.ArcCentre, arc.ArcStart) -
+                                DirectionAngle(arc.ArcCentre, s.CurPoint) + 360) %
                           360;
             s.Label3->setText(QStringLiteral("弧心角：%1° ").arg(360 - v));
             s.Label3->adjustSize();
@@ -275,46 +280,59 @@ public:
         }
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
+        ArcState& arc = s.State<ArcState>();
+        arc.Widest = std::max(arc.Widest, Toolbar().PenWidth);
         TCanvas& c = s.Canvas();
-        if (s.ArcStep == 1) {
+        if (arc.ArcStep == 1) {
             RadiusPen(c);
-            Radius(c, s.ArcCentre, s.PrevPoint);
-            s.ArcStart = s.CurPoint;
-            s.CircleRadius = Distance(s.ArcCentre, s.ArcStart);
+            Radius(c, arc.ArcCentre, s.PrevPoint);
+            arc.ArcStart = s.CurPoint;
+            arc.CircleRadius = Distance(arc.ArcCentre, arc.ArcStart);
             c.Pen.Width = Toolbar().PenWidth;
             c.Pen.Mode = pmNotXor;
             c.Pen.Style = Toolbar().LineStyle;
-            CentreDot(c, s.ArcStart.X, s.ArcStart.Y);
-            s.ArcStep = 2;
-            s.SkipFirstArcErase = true;
+            CentreDot(c, arc.ArcStart.X, arc.ArcStart.Y);
+            arc.ArcStep = 2;
+            arc.SkipFirstArcErase = true;
             if (sector_) {
                 ArcPen(c);
-                SectorRadius(c, s.ArcCentre, s.ArcStart);
+                SectorRadius(c, arc.ArcCentre, arc.ArcStart);
             }
             c.Pen.Mode = pmCopy;
             s.PrevPoint = s.CurPoint;
             // Half a figure: no undo step yet.
             return false;
         }
-        if (s.ArcStep == 2) {
+        if (arc.ArcStep == 2) {
             ArcPen(c);
             c.Pen.Mode = pmNotXor;
-            if (!s.SkipFirstArcErase) ArcToward(s, c, s.PrevPoint);
+            if (!arc.SkipFirstArcErase) ArcToward(s, c, s.PrevPoint);
             ArcPen(c);
             ArcToward(s, c, s.CurPoint);
-            s.ArcStep = 0;
+            arc.ArcStep = 0;
             if (sector_) {
-                const double a = DirectionAngle(s.ArcCentre, s.CurPoint) * kPi / 180;
-                const int r = s.CircleRadius;
-                SectorRadius(
-                    c, s.ArcCentre,
-                    Point(s.ArcCentre.X + Round(r * std::cos(a)), s.ArcCentre.Y + Round(r * std::sin(a))));
+                const double a = DirectionAngle(arc.ArcCentre, s.CurPoint) * kPi / 180;
+                const int r = arc.CircleRadius;
+                SectorRadius(c, arc.ArcCentre,
+                             Point(arc.ArcCentre.X + Round(r * std::cos(a)),
+                                   arc.ArcCentre.Y + Round(r * std::sin(a))));
             }
             c.Pen.Mode = pmCopy;
             s.Label3->hide();
         }
         return true;
+    }
+
+    // The centre, its dots, the radii and the arc preview all go: the picture within
+    // their reach is put back as it was recorded before the figure began.
+    void Abandon(DrawingSurface& s) const override {
+        ArcState& arc = s.State<ArcState>();
+        if (arc.ArcStep == 0) return;
+        const int reach = std::max(arc.CircleRadius, Distance(arc.ArcCentre, s.PrevPoint)) + arc.Widest + 2;
+        s.RestoreRecorded(QRect(arc.ArcCentre.X - reach, arc.ArcCentre.Y - reach, 2 * reach + 1, 2 * reach + 1));
+        arc.ArcStep = 0;
+        s.Label3->hide();
     }
 
 private:
@@ -335,10 +353,11 @@ private:
         c.Pen.Style = Toolbar().LineStyle;
         c.Pen.Width = Toolbar().LineStyle == psSolid ? Toolbar().PenWidth : 1;
     }
-    static void ArcToward(TForm11& s, TCanvas& c, TPoint q) {
-        const TPoint o = s.ArcCentre;
-        const int r = s.CircleRadius;
-        c.Arc(o.X - r, o.Y - r, o.X + r, o.Y + r, q.X, q.Y, s.ArcStart.X, s.ArcStart.Y);
+    static void ArcToward(DrawingSurface& s, TCanvas& c, TPoint q) {
+        ArcState& arc = s.State<ArcState>();
+        const TPoint o = arc.ArcCentre;
+        const int r = arc.CircleRadius;
+        c.Arc(o.X - r, o.Y - r, o.X + r, o.Y + r, q.X, q.Y, arc.ArcStart.X, arc.ArcStart.Y);
     }
     // A radius of the sector: hand-made dashes for a dashed style, else one line.
     static void SectorRadius(TCanvas& c, TPoint a, TPoint b) {

@@ -5,18 +5,20 @@
 #include <QToolButton>
 #include <vector>
 
-#include "toolbar/Unit9.h"
+#include "surface/DrawingSurface.h"
+#include "tools/basic/ErasersFills.h"
 #include "tools/basic/RubberBand.h"
 #include "tools/basic/ShapeTools.h"
 
-void FloodFillSameColour(TForm11& s, int x, int y) {
+void FloodFillSameColour(DrawingSurface& s, int x, int y) {
     constexpr int kVisitLimit = 100000;
+    FillState& f = s.State<FillState>();
     QImage& image = s.Picture().Image();
     const int w = image.width(), h = image.height();
     // A click beside the picture has no colour of its own to follow.
     if (x < 0 || y < 0 || x >= w || y >= h) return;
-    const QRgb fill = ToQRgb(s.FillColour);
-    const QRgb target = ToQRgb(s.TargetColour) & 0xFFFFFF;
+    const QRgb fill = ToQRgb(f.FillColour);
+    const QRgb target = ToQRgb(f.TargetColour) & 0xFFFFFF;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const auto at = [&](int px, int py) -> QRgb& { return reinterpret_cast<QRgb*>(bits + py * stride)[px]; };
@@ -36,8 +38,8 @@ void FloodFillSameColour(TForm11& s, int x, int y) {
     std::vector<Frame> stack;
     stack.reserve(1024);
     const auto visit = [&](int vx, int vy) {
-        if (++s.FillVisitCount > kVisitLimit) return;
-        if (s.FillColour == s.TargetColour) return;
+        if (++f.FillVisitCount > kVisitLimit) return;
+        if (f.FillColour == f.TargetColour) return;
         paint(vx, vy);
         stack.push_back({vx, vy, 0});
     };
@@ -46,13 +48,13 @@ void FloodFillSameColour(TForm11& s, int x, int y) {
 
     visit(x, y);
     while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next == 4) {
+        Frame& frame = stack.back();
+        if (frame.next == 4) {
             stack.pop_back();
             continue;
         }
-        const int nx = f.x + kDx[f.next], ny = f.y + kDy[f.next];
-        ++f.next;
+        const int nx = frame.x + kDx[frame.next], ny = frame.y + kDy[frame.next];
+        ++frame.next;
         if (nx < 0 || ny < 0 || nx >= w || ny >= h || (at(nx, ny) & 0xFFFFFF) != target) continue;
         // Painted before its visit, so it stays painted once the visits run out.
         paint(nx, ny);
@@ -70,7 +72,7 @@ class BoxEraser : public RubberBandTool {
 public:
     explicit BoxEraser(bool flat) : flat_(flat) {}
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         // The box on the picture is the one for the last move.
         ErasePreview(s);
         const TRect box = Rect(s.PressPoint.X, s.PressPoint.Y, s.CurPoint.X, s.CurPoint.Y);
@@ -93,14 +95,14 @@ public:
     }
 
 protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Width = 1;
         c.Pen.Color = clGray;
         c.Pen.Style = psDash;
         c.Brush.Style = bsClear;
     }
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
 
 private:
     bool flat_;
@@ -109,14 +111,14 @@ private:
 // Tools whose release is all they do; the release records the picture.
 class ClickTool : public Tool {
 public:
-    void Press(TForm11& s) const override { s.RecordHistory = true; }
+    void Press(DrawingSurface& s) const override { s.RecordHistory = true; }
 };
 
 // Code 66: a square of 4W + 4 pixels around the pointer is restored on every move,
 // with Panel4 over it as the eraser's marker.
 class SmallEraser : public ClickTool {
 public:
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         const int a = 2 * Toolbar().PenWidth + 2;
         const TPoint p = s.CurPoint;
         s.Panel4->setGeometry(p.X - a, p.Y - a, 2 * a, 2 * a);
@@ -131,11 +133,12 @@ public:
 // Code 116: the connected area of exactly the clicked colour takes the pen colour.
 class SameColourFill : public ClickTool {
 public:
-    bool Release(TForm11& s) const override {
-        s.FillColour = Toolbar().PenColor;
-        s.FillVisitCount = 0;
-        s.TargetColour = s.Canvas().Pixels(s.CurPoint.X, s.CurPoint.Y);
-        if (s.FillColour != s.TargetColour) FloodFillSameColour(s, s.CurPoint.X, s.CurPoint.Y);
+    bool Release(DrawingSurface& s) const override {
+        FillState& f = s.State<FillState>();
+        f.FillColour = Toolbar().PenColor;
+        f.FillVisitCount = 0;
+        f.TargetColour = s.Canvas().Pixels(s.CurPoint.X, s.CurPoint.Y);
+        if (f.FillColour != f.TargetColour) FloodFillSameColour(s, s.CurPoint.X, s.CurPoint.Y);
         return true;
     }
 };
@@ -143,7 +146,7 @@ public:
 // Code 1161: the pen colour spreads from the click up to a border of the pen colour.
 class BorderFill : public ClickTool {
 public:
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
         c.Brush.Color = Toolbar().PenColor;
         c.Brush.Style = bsSolid;
@@ -156,7 +159,7 @@ public:
 // colour at the release, after which the freehand pen is the tool.
 class ColourPicker : public ClickTool {
 public:
-    bool Hover(TForm11& s) const override {
+    bool Hover(DrawingSurface& s) const override {
         const TColor colour = s.Canvas().Pixels(s.CurPoint.X, s.CurPoint.Y);
         QLabel* label = s.Label3;
         label->setText(QStringLiteral("R:%1 G:%2 B:%3")
@@ -169,20 +172,13 @@ public:
         return false;
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         const TColor colour = s.Canvas().Pixels(s.CurPoint.X, s.CurPoint.Y);
         Toolbar().PenColor = colour;
         s.Canvas().Pen.Color = colour;
         s.Canvas().Brush.Color = colour;
-        if (form9) {
-            TCanvas& swatch = form9->Image1->Canvas();
-            swatch.Brush.Color = colour;
-            swatch.Pen.Color = colour;
-            swatch.Brush.Style = bsSolid;
-            swatch.Rectangle(0, 0, form9->Image1->Picture().Width(), form9->Image1->Picture().Height());
-            form9->SpeedButton8->click();
-            form9->SpeedButton8->setChecked(true);
-        }
+        Toolbar().PaintSwatch(colour);
+        Toolbar().ChooseTool(1);
         return true;
     }
 };

@@ -9,8 +9,9 @@
 #include <cstdlib>
 
 #include "platform/Random.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
+#include "tools/basic/Freehand.h"
 #include "tools/basic/StrokeHelpers.h"
 
 namespace {
@@ -32,11 +33,12 @@ void Segment(TCanvas& c, TPoint a, TPoint b) {
 
 // Dash and gap lengths follow the width; a width of 0 still draws one-pixel lines,
 // so its dashes are those of width 1 rather than nothing at all.
-void StartDashes(TForm11& s, int width) {
+void StartDashes(DrawingSurface& s, int width) {
     const int w = std::max(width, 1);
-    s.DashAnchor = s.PrevPoint;
-    s.DashLength = 4 * w;
-    s.GapLength = 2 * w;
+    DashState& d = s.State<DashState>();
+    d.DashAnchor = s.PrevPoint;
+    d.DashLength = 4 * w;
+    d.GapLength = 2 * w;
 }
 
 TPoint Advance(TPoint p, double cs, double sn, int by) {
@@ -44,37 +46,38 @@ TPoint Advance(TPoint p, double cs, double sn, int by) {
 }
 
 // Walks from DashAnchor towards CurPoint, drawing the dash parts and skipping the
-// gaps; the phase stays in the surface fields for the next move and the next stroke.
-void DashWalk(TForm11& s, TCanvas& c) {
+// gaps; the phase stays in DashState for the next move and the next stroke.
+void DashWalk(DrawingSurface& s, TCanvas& c) {
+    DashState& st = s.State<DashState>();
     const double t = DirectionAngle(s.PrevPoint, s.CurPoint) * kRadiansPerDegree;
     const double cs = std::cos(t), sn = std::sin(t);
     for (int pass = 0; pass < 1000; ++pass) {
-        const int d = RoundedDistance(s.DashAnchor, s.CurPoint);
-        if (s.InGap) {
+        const int d = RoundedDistance(st.DashAnchor, s.CurPoint);
+        if (st.InGap) {
             // A phase left over from a wider stroke may be longer than this stroke's
             // gap; it ends here rather than stepping the anchor backwards.
-            const int rest = std::max(s.GapLength - s.GapDone, 0);
+            const int rest = std::max(st.GapLength - st.GapDone, 0);
             if (rest > d) {
-                s.DashAnchor = s.CurPoint;
-                s.GapDone += d;
+                st.DashAnchor = s.CurPoint;
+                st.GapDone += d;
                 return;
             }
-            s.DashAnchor = Advance(s.DashAnchor, cs, sn, rest);
-            s.GapDone = 0;
-            s.InGap = false;
+            st.DashAnchor = Advance(st.DashAnchor, cs, sn, rest);
+            st.GapDone = 0;
+            st.InGap = false;
         } else {
-            const int rest = std::max(s.DashLength - s.DashDone, 0);
+            const int rest = std::max(st.DashLength - st.DashDone, 0);
             if (rest > d) {
-                Segment(c, s.DashAnchor, s.CurPoint);
-                s.DashAnchor = s.CurPoint;
-                s.DashDone += d;
+                Segment(c, st.DashAnchor, s.CurPoint);
+                st.DashAnchor = s.CurPoint;
+                st.DashDone += d;
                 return;
             }
-            const TPoint from = s.DashAnchor;
-            s.DashAnchor = Advance(s.DashAnchor, cs, sn, rest);
-            Segment(c, from, s.DashAnchor);
-            s.DashDone = 0;
-            s.InGap = true;
+            const TPoint from = st.DashAnchor;
+            st.DashAnchor = Advance(st.DashAnchor, cs, sn, rest);
+            Segment(c, from, st.DashAnchor);
+            st.DashDone = 0;
+            st.InGap = true;
         }
     }
 }
@@ -134,7 +137,7 @@ private:
 // Code 1: the pen colour, width, style and mix mode.
 class PlainPen : public Tool {
 public:
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         s.RecordHistory = true;
         TCanvas& c = s.Canvas();
         c.MoveTo(s.CurPoint.X, s.CurPoint.Y);
@@ -145,7 +148,7 @@ public:
         }
     }
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
         const int W = WidthBoxValue();
         c.Pen.Width = W;
@@ -188,7 +191,7 @@ public:
 // Code 1005: hand-made dashes whatever the line style.
 class DashedPen : public Tool {
 public:
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         s.RecordHistory = true;
         TCanvas& c = s.Canvas();
         c.MoveTo(s.PrevPoint.X, s.PrevPoint.Y);
@@ -196,7 +199,7 @@ public:
         StartDashes(s, c.Pen.Width);
     }
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
         c.Pen.Mode = Toolbar().PenMixMode;
         c.Pen.Style = psSolid;
@@ -222,7 +225,7 @@ void WalkChannel(int& value, int& step, int by) {
 // Code 1001: a line whose colour drifts by small random steps along its length.
 class ColourWalkPen : public Tool {
 public:
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         s.RecordHistory = true;
         TCanvas& c = s.Canvas();
         c.MoveTo(s.PrevPoint.X, s.PrevPoint.Y);
@@ -230,16 +233,18 @@ public:
         c.Pen.Style = psSolid;
         c.Brush.Style = bsSolid;
         Randomize();
-        s.WalkR = Random(256);
-        s.WalkG = Random(256);
-        s.WalkB = Random(256);
-        s.WalkDR = Random(6) - 3;
-        s.WalkDG = Random(7) - 4;
-        s.WalkDB = Random(5) - 3;
+        ColourWalkState& w = s.State<ColourWalkState>();
+        w.WalkR = Random(256);
+        w.WalkG = Random(256);
+        w.WalkB = Random(256);
+        w.WalkDR = Random(6) - 3;
+        w.WalkDG = Random(7) - 4;
+        w.WalkDB = Random(5) - 3;
     }
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         TCanvas& c = s.Canvas();
+        ColourWalkState& w = s.State<ColourWalkState>();
         const int pw = Toolbar().PenWidth;
         const int half = pw / 2;
         const TPoint p = s.PrevPoint, q = s.CurPoint;
@@ -248,7 +253,7 @@ public:
         const double cs = std::cos(t), sn = std::sin(t);
         const double ncs = std::cos(t + M_PI / 2), nsn = std::sin(t + M_PI / 2);
 
-        c.Brush.Color = c.Pen.Color = RGB(s.WalkR, s.WalkG, s.WalkB);
+        c.Brush.Color = c.Pen.Color = RGB(w.WalkR, w.WalkG, w.WalkB);
         c.Pen.Width = 1;
         // The brush is still clear from the frame: a one-pixel ring.
         if (pw < dist) c.Ellipse(p.X - half, p.Y - half, p.X + half, p.Y + half);
@@ -259,10 +264,10 @@ public:
         {
             PixelWriter out(c);
             for (int step = 0; step <= dist; ++step) {
-                WalkChannel(s.WalkR, s.WalkDR, s.WalkDR);
-                WalkChannel(s.WalkG, s.WalkDG, s.WalkDG);
-                WalkChannel(s.WalkB, s.WalkDB, Random(5) + s.WalkDB - 3);
-                const TColor colour = RGB(s.WalkR, s.WalkG, s.WalkB);
+                WalkChannel(w.WalkR, w.WalkDR, w.WalkDR);
+                WalkChannel(w.WalkG, w.WalkDG, w.WalkDG);
+                WalkChannel(w.WalkB, w.WalkDB, Random(5) + w.WalkDB - 3);
+                const TColor colour = RGB(w.WalkR, w.WalkG, w.WalkB);
                 // One cross-section, perpendicular to the direction of travel.
                 for (int v = 1; v <= pw; ++v) {
                     out.Set(p.X + Round(cs * step + ncs * (v - half)),
@@ -271,7 +276,7 @@ public:
             }
         }
 
-        c.Brush.Color = c.Pen.Color = RGB(s.WalkR, s.WalkG, s.WalkB);
+        c.Brush.Color = c.Pen.Color = RGB(w.WalkR, w.WalkG, w.WalkB);
         c.Pen.Width = 1;
         c.Brush.Style = bsSolid;
         // A filled disc rounds the joint.
@@ -279,7 +284,7 @@ public:
         s.PrevPoint = s.CurPoint;
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         s.Canvas().Pen.Width = Toolbar().PenWidth;
         s.Canvas().Pen.Color = Toolbar().PenColor;
         return true;
@@ -289,14 +294,14 @@ public:
 // Codes 1002 and 1003 share the walk over a vertical nib of H pixels.
 class Highlighter : public Tool {
 public:
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         // Highlighter 2 records its stroke as well: left unrecorded, the next
         // highlighter stroke would tint the older picture over it and wipe it out.
         s.RecordHistory = true;
         s.Canvas().MoveTo(s.PrevPoint.X, s.PrevPoint.Y);
     }
 
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         const int H = 4 * Toolbar().PenWidth;
         const TPoint p = s.PrevPoint, q = s.CurPoint;
         const int dist = RoundedDistance(p, q);

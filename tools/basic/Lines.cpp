@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "platform/Cursor.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
+#include "tools/basic/Lines.h"
 #include "tools/basic/RubberBand.h"
 #include "tools/basic/StrokeHelpers.h"
 
@@ -28,32 +29,32 @@ int RoundedDistance(TPoint a, TPoint b) {
 class StraightLineBase : public RubberBandTool {
 public:
     // A failed step also takes the read-out away with the preview.
-    void Cancel(TForm11& s) const override {
+    void Cancel(DrawingSurface& s) const override {
         RubberBandTool::Cancel(s);
         s.Label3->hide();
     }
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         c.MoveTo(a.X, a.Y);
         c.LineTo(b.X, b.Y);
     }
-    void SetPen(TForm11&, TCanvas& c) const override {
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
     }
-    void Readout(TForm11& s) const override {
+    void Readout(DrawingSurface& s) const override {
         AngleLengthReadout(s, s.PressPoint, s.CurPoint);
         s.Label3->show();
     }
-    void PressStep(TForm11& s) const override { PressReadout(s); }
+    void PressStep(DrawingSurface& s) const override { PressReadout(s); }
 
     // Takes the last preview away with the pen it was drawn with and leaves that pen
     // (the width of the drag) on the canvas for the final figure. The release does
     // not read the width box again.
-    void ErasePreviewForRelease(TForm11& s) const {
+    void ErasePreviewForRelease(DrawingSurface& s) const {
         Cancel(s);
         TCanvas& c = s.Canvas();
         c.Pen.Color = Toolbar().PenColor;
@@ -64,7 +65,7 @@ protected:
 // Code 2.
 class StraightLine : public StraightLineBase {
 public:
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         ErasePreviewForRelease(s);
         if (Toolbar().AngleSnapChecked()) s.CurPoint = AngleSnap(s.PressPoint, s.CurPoint);
         TCanvas& c = s.Canvas();
@@ -87,12 +88,12 @@ public:
 // Code 23: solid dashes of 4 × width with gaps of 2 × width, always copied.
 class DashedStraightLine : public StraightLineBase {
 public:
-    void Move(TForm11& s) const override {
+    void Move(DrawingSurface& s) const override {
         StraightLineBase::Move(s);
         if (!s.ShowHints) s.Label3->hide();
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         ErasePreviewForRelease(s);
         int len = RoundedDistance(s.PressPoint, s.CurPoint);
         double d = DirectionAngle(s.PressPoint, s.CurPoint);
@@ -123,36 +124,38 @@ public:
 };
 
 // Code 22. Clicks commit vertices; moves, with the button up or down, only show the
-// next segment. The polyline lives on across tool changes, undo and redo.
+// next segment. Undo, redo, clear-all, a tool change and switch-off end the polyline.
 class RightAnglePolyline : public Tool {
 public:
-    bool Hover(TForm11& s) const override {
+    bool Hover(DrawingSurface& s) const override {
+        PolylineState& p = s.State<PolylineState>();
         s.Image1->setCursor(Qt::ArrowCursor);
-        if (!s.PolylineActive) {
-            // Ended by clear-all, which replaced the picture: nothing left to take away.
-            s.PolylinePreviewShown = false;
+        if (!p.PolylineActive) {
+            // No polyline under way: no preview on the picture.
+            p.PolylinePreviewShown = false;
             return true;
         }
         ErasePreview(s);
-        DrawPreview(s, RightAngleEnd(s.PolylineAnchor, s.CurPoint));
-        const bool far = std::abs(s.CurPoint.X - s.PolylineAnchor.X) > 9 ||
-                         std::abs(s.CurPoint.Y - s.PolylineAnchor.Y) > 9;
+        DrawPreview(s, RightAngleEnd(p.PolylineAnchor, s.CurPoint));
+        const bool far = std::abs(s.CurPoint.X - p.PolylineAnchor.X) > 9 ||
+                         std::abs(s.CurPoint.Y - p.PolylineAnchor.Y) > 9;
         s.Image1->setCursor(far ? Qt::CrossCursor : Qt::PointingHandCursor);
         s.PrevPoint = s.CurPoint;
         return true;
     }
 
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
+        PolylineState& p = s.State<PolylineState>();
         TCanvas& c = s.Canvas();
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = Toolbar().PenWidth;
-        const TPoint a = s.PolylineAnchor, q = s.CurPoint;
-        if (!s.PolylineActive) {
-            s.PolylinePreviewShown = false;
+        const TPoint a = p.PolylineAnchor, q = s.CurPoint;
+        if (!p.PolylineActive) {
+            p.PolylinePreviewShown = false;
             // An anchor at (0, 0) could never be committed or finished.
             if (q == Point(0, 0)) return;
-            s.PolylineAnchor = q;
-            s.PolylineActive = true;
+            p.PolylineAnchor = q;
+            p.PolylineActive = true;
             s.PrevPoint = q;
             c.MoveTo(q.X, q.Y);
             s.RecordHistory = false;
@@ -165,20 +168,31 @@ public:
         DrawSegment(c, a, end);
         if (std::abs(q.X - a.X) < 15 && std::abs(q.Y - a.Y) < 15) {
             // Finish: the release of this click records the whole polyline.
-            s.PolylineActive = false;
+            p.PolylineActive = false;
             s.RecordHistory = true;
             s.Image1->setCursor(Qt::ArrowCursor);
             return;
         }
         s.RecordHistory = false;
-        s.PolylineAnchor = end;
+        p.PolylineAnchor = end;
         // Put the pointer on the new vertex, so the next segment starts under it.
         const QPoint screen =
             s.Image1->mapToGlobal(QPoint(Round(end.X * double(s.ViewWidth) / s.BaseWidth),
                                          Round(end.Y * double(s.ViewHeight) / s.BaseHeight)));
         SetCursorPos(screen.x(), screen.y());
         s.Image1->setCursor(Qt::PointingHandCursor);
-        s.PrevPoint = s.PolylineAnchor;
+        s.PrevPoint = p.PolylineAnchor;
+    }
+
+    // The segments committed so far stay; the preview goes, and the next click starts
+    // a new polyline.
+    void Abandon(DrawingSurface& s) const override {
+        ErasePreview(s);
+        PolylineState& p = s.State<PolylineState>();
+        if (!p.PolylineActive) return;
+        p.PolylineActive = false;
+        s.RecordHistory = true;
+        s.Image1->setCursor(Qt::ArrowCursor);
     }
 
 private:
@@ -209,31 +223,33 @@ private:
         }
     }
 
-    static void DrawPreview(TForm11& s, TPoint end) {
-        const TPoint a = s.PolylineAnchor;
+    static void DrawPreview(DrawingSurface& s, TPoint end) {
+        PolylineState& p = s.State<PolylineState>();
+        const TPoint a = p.PolylineAnchor;
         if (end == a) return;
         TCanvas& c = s.Canvas();
         SetSegmentPen(c, pmNotXor);
         c.MoveTo(a.X, a.Y);
         c.LineTo(end.X, end.Y);
-        s.PolylinePreviewShown = true;
-        s.PolylinePreviewEnd = end;
-        s.PolylinePreviewPen = c.Pen;
+        p.PolylinePreviewShown = true;
+        p.PolylinePreviewEnd = end;
+        p.PolylinePreviewPen = c.Pen;
         const int margin = std::max(c.Pen.Width, 1) / 2 + 2;
         const QImage& image = s.Picture().Image();
-        s.PolylinePreviewBox = QRect(QPoint(std::min(a.X, end.X), std::min(a.Y, end.Y)),
+        p.PolylinePreviewBox = QRect(QPoint(std::min(a.X, end.X), std::min(a.Y, end.Y)),
                                      QPoint(std::max(a.X, end.X), std::max(a.Y, end.Y)))
                                    .adjusted(-margin, -margin, margin, margin) &
                                image.rect();
-        s.PolylinePreviewPixels = image.copy(s.PolylinePreviewBox);
+        p.PolylinePreviewPixels = image.copy(p.PolylinePreviewBox);
     }
 
     // True while the picture still holds exactly what the preview left: an undo, a
     // board page or another tool may have changed it since.
-    static bool PreviewStillThere(TForm11& s) {
+    static bool PreviewStillThere(DrawingSurface& s) {
+        PolylineState& p = s.State<PolylineState>();
         const QImage& image = s.Picture().Image();
-        const QRect box = s.PolylinePreviewBox;
-        const QImage& saved = s.PolylinePreviewPixels;
+        const QRect box = p.PolylinePreviewBox;
+        const QImage& saved = p.PolylinePreviewPixels;
         if (box.isEmpty() || !image.rect().contains(box) || saved.size() != box.size()) return false;
         const size_t bytes = size_t(box.width()) * sizeof(QRgb);
         for (int y = 0; y < box.height(); ++y) {
@@ -243,16 +259,17 @@ private:
         return true;
     }
 
-    static void ErasePreview(TForm11& s) {
-        if (!s.PolylinePreviewShown) return;
-        s.PolylinePreviewShown = false;
+    static void ErasePreview(DrawingSurface& s) {
+        PolylineState& p = s.State<PolylineState>();
+        if (!p.PolylinePreviewShown) return;
+        p.PolylinePreviewShown = false;
         if (PreviewStillThere(s)) {
             TCanvas& c = s.Canvas();
-            c.Pen = s.PolylinePreviewPen;
-            c.MoveTo(s.PolylineAnchor.X, s.PolylineAnchor.Y);
-            c.LineTo(s.PolylinePreviewEnd.X, s.PolylinePreviewEnd.Y);
+            c.Pen = p.PolylinePreviewPen;
+            c.MoveTo(p.PolylineAnchor.X, p.PolylineAnchor.Y);
+            c.LineTo(p.PolylinePreviewEnd.X, p.PolylinePreviewEnd.Y);
         }
-        s.PolylinePreviewPixels = QImage();
+        p.PolylinePreviewPixels = QImage();
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +11,9 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
+#include "tools/basic/MarksText.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ void LoadMark(TImage* image, const QString& file) {
 class MarkTool : public Tool {
 public:
     explicit MarkTool(bool cross) : cross_(cross) {}
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         if (!Toolbar().DrawMode) return;
         s.RecordHistory = true;
         // Scaled by the zoom so that the mark looks the same size on the screen.
@@ -62,7 +64,8 @@ public:
         const int top = s.CurPoint.Y - L / 2;
         TCanvas& c = s.Canvas();
         if (cross_) c.Brush.Style = bsClear;
-        c.StretchDraw(Rect(left, top, left + L, top + L), (cross_ ? s.Image4 : s.Image3)->Picture());
+        const MarkState& marks = s.State<MarkState>();
+        c.StretchDraw(Rect(left, top, left + L, top + L), (cross_ ? marks.Image4 : marks.Image3)->Picture());
         // Nothing more until the release, which records the stamp.
         s.ButtonDown = false;
     }
@@ -71,56 +74,57 @@ private:
     bool cross_;
 };
 
-QFont EditFont(const TForm11& s) { return s.TextFont.ToQFont(); }
+QFont EditFont(const TextState& t) { return t.TextFont.ToQFont(); }
 
-void ApplyTextFont(TForm11& s) {
-    s.Edit1->setFont(EditFont(s));
-    QPalette palette = s.Edit1->palette();
-    palette.setColor(QPalette::Text, QColor(ToQRgb(s.TextFont.Color)));
-    s.Edit1->setPalette(palette);
+void ApplyTextFont(TextState& t) {
+    t.Edit1->setFont(EditFont(t));
+    QPalette palette = t.Edit1->palette();
+    palette.setColor(QPalette::Text, QColor(ToQRgb(t.TextFont.Color)));
+    t.Edit1->setPalette(palette);
 }
 
 // Label1 measures text in the text font.
-void Measure(TForm11& s, const QString& text) {
-    s.Label1->setFont(EditFont(s));
-    s.Label1->setText(text);
-    s.Label1->adjustSize();
+void Measure(TextState& t, const QString& text) {
+    t.Label1->setFont(EditFont(t));
+    t.Label1->setText(text);
+    t.Label1->adjustSize();
 }
 
 // Edit1, then "√", "×", the font button and the drag handle, left to right; the
 // panel takes the size of its row.
-void LayOutRow(TForm11& s, int gap) {
-    const int h = s.Edit1->height();
-    int left = s.Edit1->x() + s.Edit1->width() + gap;
-    for (QWidget* w : {static_cast<QWidget*>(s.SpeedButton1), static_cast<QWidget*>(s.SpeedButton1b),
-                       static_cast<QWidget*>(s.SpeedButton1a), static_cast<QWidget*>(s.Label24)}) {
-        w->setGeometry(left, s.Edit1->y(), w->width(), h);
+void LayOutRow(DrawingSurface& s, TextState& t, int gap) {
+    const int h = t.Edit1->height();
+    int left = t.Edit1->x() + t.Edit1->width() + gap;
+    for (QWidget* w : {static_cast<QWidget*>(s.SpeedButton1), static_cast<QWidget*>(t.SpeedButton1b),
+                       static_cast<QWidget*>(t.SpeedButton1a), static_cast<QWidget*>(t.Label24)}) {
+        w->setGeometry(left, t.Edit1->y(), w->width(), h);
         left += w->width() + 1;
     }
-    s.Paneltext->resize(left, s.Edit1->y() + h + 1);
+    s.Paneltext->resize(left, t.Edit1->y() + h + 1);
 }
 
 // After the text or the font changed: the box follows the text's width.
-void FitEdit(TForm11& s, int gap) {
-    Measure(s, s.Edit1->text());
-    s.Edit1->resize(std::max(s.Label1->width() + 25, 50), s.Label1->height() + 5);
-    LayOutRow(s, gap);
+void FitEdit(DrawingSurface& s, TextState& t, int gap) {
+    Measure(t, t.Edit1->text());
+    t.Edit1->resize(std::max(t.Label1->width() + 25, 50), t.Label1->height() + 5);
+    LayOutRow(s, t, gap);
 }
 
-void CommitText(TForm11& s) {
+void CommitText(DrawingSurface& s) {
+    TextState& t = s.State<TextState>();
     TCanvas& c = s.Canvas();
-    c.Font = s.TextFont;
+    c.Font = t.TextFont;
     c.Brush.Style = bsClear;
     const double k = s.ScaleX;
     const int x = Round(s.Paneltext->x() * k - s.Image1->Left() * k);
-    const int y = Round((s.Paneltext->y() + s.Edit1->y() - s.Image1->Top() + 2) * k);
+    const int y = Round((s.Paneltext->y() + t.Edit1->y() - s.Image1->Top() + 2) * k);
     // The click that opened the panel recorded the picture without the text. The text
     // belongs to that step, so that undo and redo take it away and bring it back, and
     // undoing a later stroke keeps it. A newest state that is not the picture the text
     // is written on (the picture changed since) is left alone.
     TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
     const bool clickRecorded = !newest.Empty() && newest.Image() == s.Picture().Image();
-    c.TextOut(x, y, s.Edit1->text());
+    c.TextOut(x, y, t.Edit1->text());
     s.Paneltext->hide();
     if (clickRecorded) newest.Assign(s.Picture());
 }
@@ -128,23 +132,24 @@ void CommitText(TForm11& s) {
 // Code 5: opens the text panel on the click.
 class TextTool : public Tool {
 public:
-    void Press(TForm11& s) const override {
+    void Press(DrawingSurface& s) const override {
         s.RecordHistory = true;
-        Measure(s, QStringLiteral("a"));
-        s.Edit1->resize(100, s.Label1->height() + 5);
+        TextState& t = s.State<TextState>();
+        Measure(t, QStringLiteral("a"));
+        t.Edit1->resize(100, t.Label1->height() + 5);
         TCanvas& c = s.Canvas();
-        c.Font = s.TextFont;
+        c.Font = t.TextFont;
         c.Brush.Style = bsClear;
         // The panel sits at the click in view coordinates, the edit line centred on it.
         const int x = Round(s.CurPoint.X / s.ScaleX);
         const int y = Round(s.CurPoint.Y / s.ScaleY);
-        s.Paneltext->move(x + s.Image1->Left(), y + s.Image1->Top() - s.Edit1->height() / 2);
-        s.Edit1->setText(QStringLiteral("  "));
+        s.Paneltext->move(x + s.Image1->Left(), y + s.Image1->Top() - t.Edit1->height() / 2);
+        t.Edit1->setText(QStringLiteral("  "));
         s.Paneltext->show();
         s.SpeedButton1->show();
         s.Paneltext->raise();
-        LayOutRow(s, 25);
-        s.Edit1->setFocus();
+        LayOutRow(s, t, 25);
+        t.Edit1->setFocus();
         s.ButtonDown = false;
     }
 };
@@ -152,25 +157,27 @@ public:
 // Label24 moves the panel while the left button holds it.
 class DragHandle : public QObject {
 public:
-    explicit DragHandle(TForm11& s) : QObject(s.Label24), s_(s) { s.Label24->installEventFilter(this); }
+    DragHandle(DrawingSurface& s, TextState& t) : QObject(t.Label24), s_(s), t_(t) {
+        t.Label24->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* e = static_cast<QMouseEvent*>(event);
                 if (e->button() != Qt::LeftButton) return false;
-                s_.TextPanelDragging = true;
-                s_.TextPanelGrab = e->position().toPoint();
+                t_.TextPanelDragging = true;
+                t_.TextPanelGrab = e->position().toPoint();
                 return true;
             }
             case QEvent::MouseMove: {
-                if (!s_.TextPanelDragging) return false;
+                if (!t_.TextPanelDragging) return false;
                 // The grab point stays: the handle moves with the panel.
-                const QPoint d = static_cast<QMouseEvent*>(event)->position().toPoint() - s_.TextPanelGrab;
+                const QPoint d = static_cast<QMouseEvent*>(event)->position().toPoint() - t_.TextPanelGrab;
                 s_.Paneltext->move(s_.Paneltext->pos() + d);
                 return true;
             }
             case QEvent::MouseButtonRelease:
-                s_.TextPanelDragging = false;
+                t_.TextPanelDragging = false;
                 return true;
             default:
                 return false;
@@ -178,7 +185,25 @@ public:
     }
 
 private:
-    TForm11& s_;
+    DrawingSurface& s_;
+    TextState& t_;
+};
+
+// Esc in the text box cancels the entry, as "×" does; it must not reach the surface,
+// where it would switch the pointer off.
+class EscapeCancels : public QObject {
+public:
+    EscapeCancels(DrawingSurface& s, QLineEdit* edit) : QObject(edit), s_(s) { edit->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        if (event->type() == QEvent::KeyPress) s_.Paneltext->hide();
+        event->accept();
+        return true;
+    }
+
+private:
+    DrawingSurface& s_;
 };
 
 QToolButton* RowButton(QWidget* parent, const QString& text, const char* colour) {
@@ -199,62 +224,58 @@ const ToolRegistration textRegistration{{5}, &text};
 
 }  // namespace
 
-void TForm11::BuildMarksAndText() {
-    Image3 = new TImage(this);
+MarkState::MarkState(DrawingSurface& s) {
+    Image3 = new TImage(&s);
     Image3->hide();
     LoadMark(Image3, QStringLiteral(":/marks/tick.svg"));
-    Image4 = new TImage(this);
+    Image4 = new TImage(&s);
     Image4->hide();
     LoadMark(Image4, QStringLiteral(":/marks/cross.svg"));
+}
 
-    // The text font: the pen colour and a size that follows the pen width at the
-    // moment the surface is made; afterwards only the font dialog changes it.
-    int width = Toolbar().PenWidth;
-    try {
-        width = StrToInt(Toolbar().WidthText());
-    } catch (const EConvertError&) {
-        // Not a number in the box: the pen width in use decides.
-    }
-    TextFont.Color = Toolbar().PenColor;
-    TextFont.SetSize(2 * width + 8);
-    Canvas().Font = TextFont;
+TextState::TextState(DrawingSurface& s) : TextFont(s.Canvas().Font) {
+    Label1 = new QLabel(&s);
+    Label1->hide();
     Label1->setFont(TextFont.ToQFont());
-    Canvas().Brush.Style = bsClear;
 
-    QPalette white = Paneltext->palette();
+    QFrame* panel = s.Paneltext;
+    QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
-    Paneltext->setPalette(white);
+    panel->setPalette(white);
 
-    Edit1 = new QLineEdit(Paneltext);
+    Edit1 = new QLineEdit(panel);
     Edit1->setAttribute(Qt::WA_InputMethodEnabled, true);
     Edit1->setGeometry(1, 1, 100, 30);
     ApplyTextFont(*this);
+    new EscapeCancels(s, Edit1);
 
-    SpeedButton1->setText(QStringLiteral("√"));
-    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: green; font-weight: bold; }"));
-    SpeedButton1->resize(25, 25);
-    SpeedButton1->show();  // shown and hidden with the panel
-    SpeedButton1b = RowButton(Paneltext, QStringLiteral("×"), "red");
-    SpeedButton1a = new QToolButton(Paneltext);
+    s.SpeedButton1->setText(QStringLiteral("√"));
+    s.SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: green; font-weight: bold; }"));
+    s.SpeedButton1->resize(25, 25);
+    s.SpeedButton1->show();  // shown and hidden with the panel
+    SpeedButton1b = RowButton(panel, QStringLiteral("×"), "red");
+    SpeedButton1a = new QToolButton(panel);
     SpeedButton1a->setIcon(QIcon(QStringLiteral(":/marks/font.svg")));
     SpeedButton1a->setToolTip(QStringLiteral("字体"));
     SpeedButton1a->resize(25, 25);
-    Label24 = new QLabel(QStringLiteral("||"), Paneltext);
+    Label24 = new QLabel(QStringLiteral("||"), panel);
     Label24->setStyleSheet(QStringLiteral("QLabel { color: silver; }"));
     Label24->setCursor(Qt::SizeAllCursor);
     Label24->resize(12, 25);
-    new DragHandle(*this);
-    LayOutRow(*this, 25);
+    new DragHandle(s, *this);
+    LayOutRow(s, *this, 25);
 
-    QObject::connect(Edit1, &QLineEdit::textChanged, this, [this] { FitEdit(*this, 5); });
-    QObject::connect(Edit1, &QLineEdit::returnPressed, this, [this] { CommitText(*this); });
-    QObject::connect(SpeedButton1, &QToolButton::clicked, this, [this] { CommitText(*this); });
-    QObject::connect(SpeedButton1b, &QToolButton::clicked, this, [this] { Paneltext->hide(); });
-    QObject::connect(SpeedButton1a, &QToolButton::clicked, this, [this] {
-        const std::optional<TFont> chosen = Dialogs::Current().Font(TextFont);
+    DrawingSurface* surface = &s;
+    TextState* self = this;
+    QObject::connect(Edit1, &QLineEdit::textChanged, surface, [surface, self] { FitEdit(*surface, *self, 5); });
+    QObject::connect(Edit1, &QLineEdit::returnPressed, surface, [surface] { CommitText(*surface); });
+    QObject::connect(s.SpeedButton1, &QToolButton::clicked, surface, [surface] { CommitText(*surface); });
+    QObject::connect(SpeedButton1b, &QToolButton::clicked, surface, [surface] { surface->Paneltext->hide(); });
+    QObject::connect(SpeedButton1a, &QToolButton::clicked, surface, [surface, self] {
+        const std::optional<TFont> chosen = Dialogs::Current().Font(self->TextFont);
         if (!chosen) return;
-        TextFont = *chosen;
-        ApplyTextFont(*this);
-        FitEdit(*this, 2);
+        self->TextFont = *chosen;
+        ApplyTextFont(*self);
+        FitEdit(*surface, *self, 2);
     });
 }

@@ -10,13 +10,13 @@
 
 namespace shapes {
 
-QString WidthHeightText(const TForm11& s) {
+QString WidthHeightText(const DrawingSurface& s) {
     return QStringLiteral("宽：%1  高：%2")
         .arg(std::abs(s.CurPoint.X - s.PressPoint.X))
         .arg(std::abs(s.CurPoint.Y - s.PressPoint.Y));
 }
 
-void BoxReadout(TForm11& s, const QString& text) {
+void BoxReadout(DrawingSurface& s, const QString& text) {
     QLabel* label = s.Label3;
     label->setText(text);
     label->adjustSize();
@@ -51,9 +51,9 @@ public:
     RectangleTool() : BoxTool(false) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint prev) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint prev) const override {
         const TPoint p = s.PressPoint, q = s.CurPoint;
         const int W = c.Pen.Width;
         if (ThickPatterned(c) && Toolbar().LineStyle == psDash) {
@@ -75,11 +75,11 @@ public:
     RoundRectTool() : BoxTool(false) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         c.RoundRect(a.X, a.Y, b.X, b.Y, std::abs(a.X - b.X) / 4, std::abs(a.Y - b.Y) / 4);
     }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint) const override {
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint) const override {
         const TPoint p = s.PressPoint, q = s.CurPoint;
         const int W = c.Pen.Width;
         const int cw = std::abs(p.X - q.X) / 4, ch = std::abs(p.Y - q.Y) / 4;
@@ -94,7 +94,7 @@ protected:
     }
 };
 
-QString SideText(const TForm11& s, bool colon) {
+QString SideText(const DrawingSurface& s, bool colon) {
     const int side =
         std::min(std::abs(s.CurPoint.X - s.PressPoint.X), std::abs(s.CurPoint.Y - s.PressPoint.Y));
     return (colon ? QStringLiteral("边长：") : QStringLiteral("边长")) + QString::number(side);
@@ -106,12 +106,12 @@ public:
     explicit SquareTool(bool rounded) : BoxTool(false), rounded_(rounded) {}
 
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         const DragSquare sq = SquareToward(a, b);
         if (sq.Exists) Square(c, a, sq.Far, sq.Side);
     }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, SideText(s, true)); }
-    void FinalFigure(TForm11& s, TCanvas& c, TPoint prev) const override {
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, SideText(s, true)); }
+    void FinalFigure(DrawingSurface& s, TCanvas& c, TPoint prev) const override {
         const TPoint p = s.PressPoint;
         const DragSquare sq = SquareToward(p, s.CurPoint);
         const int W = c.Pen.Width;
@@ -144,25 +144,25 @@ private:
 // Code 33: filled rectangle, no centre dot.
 class FilledRectangleTool : public RubberBandTool {
 protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Color = c.Pen.Color;
         c.Brush.Style = Toolbar().FillStyle;
     }
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, shapes::WidthHeightText(s)); }
 };
 
 // Code 330: filled square, no centre dot.
 class FilledSquareTool : public FilledRectangleTool {
 protected:
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override {
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         const DragSquare sq = SquareToward(a, b);
         if (sq.Exists) c.Rectangle(a.X, a.Y, sq.Far.X, sq.Far.Y);
     }
-    void Readout(TForm11& s) const override { shapes::BoxReadout(s, SideText(s, false)); }
+    void Readout(DrawingSurface& s) const override { shapes::BoxReadout(s, SideText(s, false)); }
 };
 
 // Codes 331, 332, 333: a solid box in pmNotXor. Where the colour has 255 the picture
@@ -171,17 +171,17 @@ protected:
 class TranslucentBoxTool : public RubberBandTool {
 public:
     explicit TranslucentBoxTool(TColor colour) : colour_(colour) {}
-    bool Release(TForm11&) const override { return true; }
+    bool Release(DrawingSurface&) const override { return true; }
 
 protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = colour_;
         c.Pen.Width = 1;
         c.Pen.Style = psSolid;
         c.Brush.Color = colour_;
         c.Brush.Style = bsSolid;
     }
-    void Figure(TForm11&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
+    void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override { c.Rectangle(a.X, a.Y, b.X, b.Y); }
 
 private:
     TColor colour_;

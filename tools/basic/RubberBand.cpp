@@ -1,29 +1,30 @@
 #include "tools/basic/RubberBand.h"
 
-void RubberBandTool::SetPen(TForm11&, TCanvas& c) const {
+void RubberBandTool::SetPen(DrawingSurface&, TCanvas& c) const {
     c.Pen.Color = Toolbar().PenColor;
     c.Pen.Width = Toolbar().PenWidth;
     c.Pen.Style = Toolbar().LineStyle;
     c.Brush.Style = bsClear;
 }
 
-void RubberBandTool::Press(TForm11& s) const {
+void RubberBandTool::Press(DrawingSurface& s) const {
     s.RecordHistory = true;
     PressStep(s);
 }
 
 // The preview is erased with the pen it was drawn with, even if the width box or a
 // width key changed the pen since.
-void RubberBandTool::ErasePreview(TForm11& s) const {
+void RubberBandTool::ErasePreview(DrawingSurface& s) const {
     if (s.PrevPoint == s.PressPoint) return;
     TCanvas& c = s.Canvas();
-    c.Pen = s.PreviewPen;
-    c.Brush = s.PreviewBrush;
+    const RubberBandState& preview = s.State<RubberBandState>();
+    c.Pen = preview.PreviewPen;
+    c.Brush = preview.PreviewBrush;
     c.Pen.Mode = pmNotXor;
     Figure(s, c, s.PressPoint, s.PrevPoint);
 }
 
-void RubberBandTool::Move(TForm11& s) const {
+void RubberBandTool::Move(DrawingSurface& s) const {
     TCanvas& c = s.Canvas();
     ErasePreview(s);
     // Nothing is previewed from here until the new figure is drawn: if reading the
@@ -31,8 +32,9 @@ void RubberBandTool::Move(TForm11& s) const {
     s.PrevPoint = s.PressPoint;
     SetPen(s, c);
     c.Pen.Mode = pmNotXor;
-    s.PreviewPen = c.Pen;
-    s.PreviewBrush = c.Brush;
+    RubberBandState& preview = s.State<RubberBandState>();
+    preview.PreviewPen = c.Pen;
+    preview.PreviewBrush = c.Brush;
     if (s.CurPoint != s.PressPoint) Figure(s, c, s.PressPoint, s.CurPoint);
     s.PrevPoint = s.CurPoint;
     if (s.ShowHints) {
@@ -40,7 +42,7 @@ void RubberBandTool::Move(TForm11& s) const {
     }
 }
 
-bool RubberBandTool::Release(TForm11& s) const {
+bool RubberBandTool::Release(DrawingSurface& s) const {
     ErasePreview(s);
     s.PrevPoint = s.PressPoint;
     TCanvas& c = s.Canvas();
@@ -51,8 +53,12 @@ bool RubberBandTool::Release(TForm11& s) const {
     return true;
 }
 
-void RubberBandTool::Cancel(TForm11& s) const {
+void RubberBandTool::Cancel(DrawingSurface& s) const {
     ErasePreview(s);
     s.Canvas().Pen.Mode = pmCopy;
     s.PrevPoint = s.PressPoint;
+}
+
+void RubberBandTool::Abandon(DrawingSurface& s) const {
+    if (s.ButtonDown) Cancel(s);
 }

@@ -8,30 +8,39 @@
 // A degenerate drag (CurPoint = PressPoint) previews nothing, so the picture holds
 // a preview exactly while PrevPoint differs from PressPoint.
 
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
+
+// The pen and brush the current preview was drawn with, so that it is erased exactly
+// even if the width box or a width key changed the pen since.
+struct RubberBandState {
+    TPen PreviewPen;
+    TBrush PreviewBrush;
+};
 
 class RubberBandTool : public Tool {
 public:
-    void Press(TForm11& s) const override;
-    void Move(TForm11& s) const override;
-    bool Release(TForm11& s) const override;
-    void Cancel(TForm11& s) const override;
+    void Press(DrawingSurface& s) const override;
+    void Move(DrawingSurface& s) const override;
+    bool Release(DrawingSurface& s) const override;
+    void Cancel(DrawingSurface& s) const override;
+    // A drag cut short: its preview goes.
+    void Abandon(DrawingSurface& s) const override;
 
 protected:
     // Draws the figure from a to b with the canvas pen and brush as set.
-    virtual void Figure(TForm11& s, TCanvas& c, TPoint a, TPoint b) const = 0;
+    virtual void Figure(DrawingSurface& s, TCanvas& c, TPoint a, TPoint b) const = 0;
     // Pen, brush and style for both the preview and the final figure (the mode is
     // set by the protocol). Reads the width box where the tool does; may throw
     // EConvertError, which the frame turns into a message.
-    virtual void SetPen(TForm11& s, TCanvas& c) const;
+    virtual void SetPen(DrawingSurface& s, TCanvas& c) const;
     // After each preview: the read-out label, if the tool has one.
-    virtual void Readout(TForm11&) const {}
+    virtual void Readout(DrawingSurface&) const {}
     // At press, after the frame: a read-out or stage work, if any.
-    virtual void PressStep(TForm11&) const {}
+    virtual void PressStep(DrawingSurface&) const {}
     // The end point of the final figure (angle snapping moves it).
-    virtual TPoint FinalPoint(TForm11& s) const { return s.CurPoint; }
+    virtual TPoint FinalPoint(DrawingSurface& s) const { return s.CurPoint; }
 
     // Removes the preview on the picture, if there is one.
-    void ErasePreview(TForm11& s) const;
+    void ErasePreview(DrawingSurface& s) const;
 };

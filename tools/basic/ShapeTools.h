@@ -45,9 +45,9 @@ inline bool ThickPatterned(const TCanvas& c) { return c.Pen.Width != 1 && c.Pen.
 
 // The read-out of a box-shaped drag: text in Label3, centred on the dragged box, shown
 // only when the box is more than 40 pixels each way.
-void BoxReadout(TForm11& s, const QString& text);
+void BoxReadout(DrawingSurface& s, const QString& text);
 // "宽：" |dx| "  高：" |dy| for the drag from PressPoint to CurPoint.
-QString WidthHeightText(const TForm11& s);
+QString WidthHeightText(const DrawingSurface& s);
 
 // Rectangles and ellipses: width from the width box and the toolbar's line style;
 // outlines keep the inside clear, filled shapes use the fill style in the pen colour.
@@ -58,7 +58,7 @@ public:
     explicit ShapeTool(bool filled) : filled_(filled) {}
 
 protected:
-    void SetPen(TForm11&, TCanvas& c) const override {
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
@@ -70,7 +70,7 @@ protected:
         }
     }
 
-    bool Release(TForm11& s) const override {
+    bool Release(DrawingSurface& s) const override {
         const TPoint prev = s.PrevPoint;
         ErasePreview(s);
         TCanvas& c = s.Canvas();
@@ -82,15 +82,10 @@ protected:
         return true;
     }
     // prev is the end point of the last preview, before the release moved anything.
-    virtual void FinalFigure(TForm11&, TCanvas&, TPoint /*prev*/) const {}
+    virtual void FinalFigure(DrawingSurface&, TCanvas&, TPoint /*prev*/) const {}
 
 private:
     bool filled_;
 };
 
 }  // namespace shapes
-
-// Paints the 4-connected area of TargetColour around (x, y) in FillColour, depth first
-// in the order left, right, up, down, stopping after 100000 visits (TForm11's
-// FillColour, TargetColour and FillVisitCount). An explicit stack keeps that order.
-void FloodFillSameColour(TForm11& s, int x, int y);

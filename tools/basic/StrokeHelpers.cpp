@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <cmath>
 
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void DrawHairlineBundle(TCanvas& c, int x1, int y1, int x2, int y2, int W) {
     c.Pen.Width = W;
 }
 
-void AngleLengthReadout(TForm11& s, TPoint press, TPoint cur) {
+void AngleLengthReadout(DrawingSurface& s, TPoint press, TPoint cur) {
     const int len = RoundedLength(cur.X - press.X, cur.Y - press.Y);
     const double a = DirectionAngle(press, cur);
     QLabel* label = s.Label3;
@@ -115,7 +115,7 @@ void AngleLengthReadout(TForm11& s, TPoint press, TPoint cur) {
     label->move(left, top);
 }
 
-void PressReadout(TForm11& s) {
+void PressReadout(DrawingSurface& s) {
     QLabel* label = s.Label3;
     label->setText(QStringLiteral("0°"));
     label->adjustSize();

@@ -8,7 +8,7 @@
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
 
-class TForm11;
+class DrawingSurface;
 
 // Degrees in [0, 360), clockwise on the screen from the +x axis.
 double DirectionAngle(int x1, int y1, int x2, int y2);
@@ -35,9 +35,9 @@ void DrawDashedLine(TCanvas& c, int x1, int y1, int x2, int y2);
 void DrawHairlineBundle(TCanvas& c, int x1, int y1, int x2, int y2, int W);
 
 // Text and place of the read-out label for a straight-line drag.
-void AngleLengthReadout(TForm11& s, TPoint press, TPoint cur);
+void AngleLengthReadout(DrawingSurface& s, TPoint press, TPoint cur);
 // The read-out at the press of a straight-line tool ("0°" beside the pointer).
-void PressReadout(TForm11& s);
+void PressReadout(DrawingSurface& s);
 
 // The width box as a whole number; throws EConvertError when it holds none.
 int WidthBoxValue();

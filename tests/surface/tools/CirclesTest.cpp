@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShapeFixture.h"
+#include "tools/basic/Circles.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(CirclesTest, ClickMakesAFilledDotOfThePenWidth) {
         SCOPED_TRACE(code);
         Restart();
         Setup(6, psSolid, pmCopy);
-        form9->CurrentTool = code;
+        MainToolbar->CurrentTool = code;
         Stroke({kPress + QPoint(4, -5), kPress + QPoint(5, 5)});
         EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 6, psSolid, [](TCanvas& c) {
                         c.Brush = {clRed, bsSolid};
@@ -112,9 +113,9 @@ TEST_F(CirclesTest, ClickMakesAFilledDotOfThePenWidth) {
 }
 
 TEST_F(CirclesTest, CircleInTheSquareOfAShallowDrag) {
-    form9->CurrentTool = 40;
+    MainToolbar->CurrentTool = 40;
     Stroke({kPress + QPoint(40, -10), kPress + QPoint(80, -30)});
-    EXPECT_EQ(Form11->Label3->text(), QStringLiteral("半径：15"));
+    EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("半径：15"));
     EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 4, psSolid, [](TCanvas& c) {
                     Dot(c, 315, 285);
                     c.Ellipse(300, 300, 330, 270);
@@ -128,7 +129,7 @@ TEST_F(CirclesTest, CircleInTheSquareOfAShallowDrag) {
 // Width 2, side 100: period 10, circumference 314, so 31 dashes round the circle.
 TEST_F(CirclesTest, DashedCircleHas31DashesAtWidth2AndSide100) {
     Setup(2, psDash, pmCopy);
-    form9->CurrentTool = 40;
+    MainToolbar->CurrentTool = 40;
     Stroke({QPoint(400, 400)});
     const QImage after = Picture();
     // The dashes are the separate pieces of paint round the rim.
@@ -149,7 +150,7 @@ TEST_F(CirclesTest, DashedCircleHas31DashesAtWidth2AndSide100) {
 TEST_F(CirclesTest, ShortDashedCirclesUseThePlatformDashes) {
     // Radius 10 at width 1: circumference 63, period 6, 10 periods: the plain dashed ellipse.
     Setup(1, psDash, pmCopy);
-    form9->CurrentTool = 401;
+    MainToolbar->CurrentTool = 401;
     Stroke({QPoint(306, 308)});
     EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psDash, [](TCanvas& c) {
                     Dot(c, 300, 300);
@@ -159,7 +160,7 @@ TEST_F(CirclesTest, ShortDashedCirclesUseThePlatformDashes) {
 }
 
 TEST_F(CirclesTest, CircleAboutTheReleasePointPassesThroughThePress) {
-    form9->CurrentTool = 402;
+    MainToolbar->CurrentTool = 402;
     Stroke({QPoint(330, 310), QPoint(360, 380)});
     // Radius 100 about (360, 380); the press point lies on the rim.
     const QImage after = Picture();
@@ -172,19 +173,19 @@ TEST_F(CirclesTest, CircleAboutTheReleasePointPassesThroughThePress) {
 TEST_F(CirclesTest, RadiusReadoutShowsAbove50) {
     for (int code : {401, 402}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
-        Form11->Image1MouseMove(Qt::NoModifier, 330, 340);
-        EXPECT_EQ(Form11->Label3->text(), QStringLiteral("半径：50"));
-        EXPECT_FALSE(Form11->Label3->isVisible());
-        Form11->Image1MouseMove(Qt::NoModifier, 360, 380);
-        EXPECT_EQ(Form11->Label3->text(), QStringLiteral("半径：100"));
-        EXPECT_TRUE(Form11->Label3->isVisible());
+        MainToolbar->CurrentTool = code;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 330, 340);
+        EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("半径：50"));
+        EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 360, 380);
+        EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("半径：100"));
+        EXPECT_TRUE(CurrentSurface->Label3->isVisible());
         const QPoint centre = code == 401 ? QPoint(300, 300) : QPoint(360, 380);
-        EXPECT_EQ(Form11->Label3->pos(),
-                  centre - QPoint(Form11->Label3->width() / 2, Form11->Label3->height() / 2));
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 360, 380);
-        EXPECT_FALSE(Form11->Label3->isVisible());
+        EXPECT_EQ(CurrentSurface->Label3->pos(),
+                  centre - QPoint(CurrentSurface->Label3->width() / 2, CurrentSurface->Label3->height() / 2));
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 360, 380);
+        EXPECT_FALSE(CurrentSurface->Label3->isVisible());
     }
 }
 
@@ -195,30 +196,30 @@ TEST_F(CirclesTest, ArcWalkThrough) {
     for (int code : {403, 405}) {
         SCOPED_TRACE(code);
         SwitchOn();
-        start_.Assign(Form11->Picture());
+        start_.Assign(CurrentSurface->Picture());
         Setup(2, psSolid, pmCopy);
-        form9->ToolButtonClick(code);
-        const int pushes = form9->HistoryCount;
+        MainToolbar->ToolButtonClick(code);
+        const int pushes = MainToolbar->HistoryCount;
 
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
-        EXPECT_EQ(Form11->ArcStep, 1);
-        Form11->Image1MouseMove(Qt::NoModifier, 450, 310);
-        Form11->Image1MouseMove(Qt::NoModifier, 500, 300);
-        EXPECT_EQ(Form11->Label3->text(), QStringLiteral("圆弧半径：100 角度： 360° "));
-        EXPECT_EQ(Form11->Label3->y(), 300 - Form11->Label3->height() - 10);
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 300);
-        EXPECT_EQ(Form11->ArcStep, 2);
-        EXPECT_EQ(form9->HistoryCount, pushes);
-        EXPECT_FALSE(form9->UndoEnabled());
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
+        EXPECT_EQ(CurrentSurface->State<ArcState>().ArcStep, 1);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 450, 310);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 500, 300);
+        EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("圆弧半径：100 角度： 360° "));
+        EXPECT_EQ(CurrentSurface->Label3->y(), 300 - CurrentSurface->Label3->height() - 10);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 300);
+        EXPECT_EQ(CurrentSurface->State<ArcState>().ArcStep, 2);
+        EXPECT_EQ(MainToolbar->HistoryCount, pushes);
+        EXPECT_FALSE(MainToolbar->UndoEnabled());
 
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 480, 250);
-        Form11->Image1MouseMove(Qt::NoModifier, 420, 380);
-        Form11->Image1MouseMove(Qt::NoModifier, 300, 290);
-        Form11->Image1MouseMove(Qt::NoModifier, 400, 200);
-        EXPECT_EQ(Form11->Label3->text(), QStringLiteral("弧心角：270° "));
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 200);
-        EXPECT_EQ(Form11->ArcStep, 0);
-        EXPECT_EQ(form9->HistoryCount, pushes + 1);
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 480, 250);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 420, 380);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 300, 290);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 400, 200);
+        EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("弧心角：270° "));
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 200);
+        EXPECT_EQ(CurrentSurface->State<ArcState>().ArcStep, 0);
+        EXPECT_EQ(MainToolbar->HistoryCount, pushes + 1);
 
         const QImage& before = start_.Image();
         const QImage after = Picture();
@@ -239,7 +240,7 @@ TEST_F(CirclesTest, ArcWalkThrough) {
         EXPECT_FALSE(Changed(before, after, 360, 290));
 
         // One undo takes the whole figure away.
-        form9->SpeedButton23Click();
+        MainToolbar->SpeedButton23Click();
         EXPECT_TRUE(Picture() == before);
     }
 }

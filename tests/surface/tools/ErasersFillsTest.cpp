@@ -6,6 +6,7 @@
 
 #include "SurfaceFixture.h"
 #include "tools/basic/ShapeTools.h"
+#include "tools/basic/ErasersFills.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     void Click(QPoint p) { Drag(p, p, 0); }
     // Covers the picture (not the background Image2) with one colour.
     void Paint(TColor colour, QRect area = QRect(0, 0, 1024, 768)) {
-        TCanvas& c = Form11->Canvas();
+        TCanvas& c = CurrentSurface->Canvas();
         c.Brush.Style = bsSolid;
         c.Brush.Color = colour;
         c.FillRect(Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
@@ -52,7 +53,7 @@ TEST_F(ErasersFillsTest, BoxEraserRestoresTheBackgroundInTheBox) {
         SwitchOn();
         Paint(clBlack);
         const QImage annotated = Picture();
-        form9->CurrentTool = 6;
+        MainToolbar->CurrentTool = 6;
         Drag(from, to, 9);
         const QRect box = QRect(QPoint(100, 120), QPoint(299, 259));
         EXPECT_EQ(Picture().copy(box), DesktopPattern().copy(box));
@@ -61,15 +62,15 @@ TEST_F(ErasersFillsTest, BoxEraserRestoresTheBackgroundInTheBox) {
 }
 
 TEST_F(ErasersFillsTest, BoxEraserReadoutShowsForBoxesOver40) {
-    form9->CurrentTool = 6;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    Form11->Image1MouseMove(Qt::NoModifier, 160, 141);
-    EXPECT_EQ(Form11->Label3->text(), QStringLiteral("宽：60  高：41"));
-    EXPECT_TRUE(Form11->Label3->isVisible());
-    EXPECT_EQ(Form11->Label3->x(), (100 + 160 - Form11->Label3->width()) / 2);
-    Form11->Image1MouseMove(Qt::NoModifier, 160, 140);
-    EXPECT_FALSE(Form11->Label3->isVisible());
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 160, 140);
+    MainToolbar->CurrentTool = 6;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 160, 141);
+    EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("宽：60  高：41"));
+    EXPECT_TRUE(CurrentSurface->Label3->isVisible());
+    EXPECT_EQ(CurrentSurface->Label3->x(), (100 + 160 - CurrentSurface->Label3->width()) / 2);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 160, 140);
+    EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 160, 140);
 }
 
 // Code 60 restores the box and then makes it the colour found two pixels inside the
@@ -78,11 +79,11 @@ TEST_F(ErasersFillsTest, BackgroundEraserLeavesOneFlatColour) {
     for (const bool whiteBackground : {false, true}) {
         SCOPED_TRACE(whiteBackground);
         SwitchOn();
-        if (whiteBackground) Form11->Image2->Canvas().FillRect(Rect(0, 0, 1024, 768));  // a white page
-        QImage background = Form11->Image2->Picture().Image();
+        if (whiteBackground) CurrentSurface->Image2->Canvas().FillRect(Rect(0, 0, 1024, 768));  // a white page
+        QImage background = CurrentSurface->Image2->Picture().Image();
         Paint(clBlack);
         const QImage annotated = Picture();
-        form9->CurrentTool = 60;
+        MainToolbar->CurrentTool = 60;
         Drag(QPoint(400, 300), QPoint(480, 350), 5);
         const QRect box(QPoint(400, 300), QPoint(479, 349));
         const QRgb expected = background.pixel(402, 302);
@@ -96,38 +97,38 @@ TEST_F(ErasersFillsTest, BackgroundEraserLeavesOneFlatColour) {
 
 TEST_F(ErasersFillsTest, SmallEraserRestoresA20SquareAtEveryMoveAtWidth4) {
     Paint(clBlack);
-    form9->CurrentTool = 66;
-    form9->PenWidth = 4;
+    MainToolbar->CurrentTool = 66;
+    MainToolbar->PenWidth = 4;
     const QImage annotated = Picture();
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 200, 200);
-    Form11->Image1MouseMove(Qt::NoModifier, 300, 250);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 200, 200);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 300, 250);
     const QRect square(290, 240, 20, 20);
     EXPECT_EQ(ChangedArea(annotated, Picture()), square);
     EXPECT_EQ(Picture().copy(square), DesktopPattern().copy(square));
-    EXPECT_TRUE(Form11->Panel4->isVisible());
-    EXPECT_EQ(Form11->Panel4->geometry(), square);
-    Form11->Image1MouseMove(Qt::NoModifier, 500, 250);
+    EXPECT_TRUE(CurrentSurface->Panel4->isVisible());
+    EXPECT_EQ(CurrentSurface->Panel4->geometry(), square);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 500, 250);
     EXPECT_EQ(ChangedArea(annotated, Picture()), square | QRect(490, 240, 20, 20));
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 250);
-    EXPECT_FALSE(Form11->Panel4->isVisible());
-    EXPECT_EQ(form9->HistoryCount, 2);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 250);
+    EXPECT_FALSE(CurrentSurface->Panel4->isVisible());
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
 }
 
 TEST_F(ErasersFillsTest, SameColourFillOnThePenColourChangesNothing) {
     Paint(clRed, QRect(100, 100, 50, 50));
-    form9->PenColor = clRed;
-    form9->CurrentTool = 116;
+    MainToolbar->PenColor = clRed;
+    MainToolbar->CurrentTool = 116;
     const QImage before = Picture();
     Click(QPoint(120, 120));
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(Form11->FillVisitCount, 0);
+    EXPECT_EQ(CurrentSurface->State<FillState>().FillVisitCount, 0);
 }
 
 // Inside a closed outline exactly the pixels of the clicked colour are filled; a pixel
 // one step off that colour is not.
 TEST_F(ErasersFillsTest, SameColourFillFillsTheInsideOfAnOutline) {
     Paint(clWhite);
-    TCanvas& c = Form11->Canvas();
+    TCanvas& c = CurrentSurface->Canvas();
     c.Pen.Color = clBlue;
     c.Pen.Width = 1;
     c.Pen.Mode = pmCopy;
@@ -135,8 +136,8 @@ TEST_F(ErasersFillsTest, SameColourFillFillsTheInsideOfAnOutline) {
     c.Rectangle(100, 100, 200, 180);
     c.SetPixel(150, 150, RGB(254, 255, 255));
     const QImage before = Picture();
-    form9->PenColor = clRed;
-    form9->CurrentTool = 116;
+    MainToolbar->PenColor = clRed;
+    MainToolbar->CurrentTool = 116;
     Click(QPoint(120, 130));
     const QImage after = Picture();
     for (int y = 0; y < 768; ++y) {
@@ -145,7 +146,7 @@ TEST_F(ErasersFillsTest, SameColourFillFillsTheInsideOfAnOutline) {
             ASSERT_EQ(after.pixel(x, y), inside ? qRgb(255, 0, 0) : before.pixel(x, y)) << x << "," << y;
         }
     }
-    EXPECT_EQ(Form11->FillVisitCount, 98 * 78 - 1);
+    EXPECT_EQ(CurrentSurface->State<FillState>().FillVisitCount, 98 * 78 - 1);
 }
 
 // On a uniform page the fill runs left along the clicked row, then snakes up row by
@@ -153,8 +154,8 @@ TEST_F(ErasersFillsTest, SameColourFillFillsTheInsideOfAnOutline) {
 // in the old colour on the way back is still painted.
 TEST_F(ErasersFillsTest, SameColourFillStopsAfter100000Visits) {
     Paint(clWhite);
-    form9->PenColor = clRed;
-    form9->CurrentTool = 116;
+    MainToolbar->PenColor = clRed;
+    MainToolbar->CurrentTool = 116;
     Click(QPoint(500, 400));
     const QImage after = Picture();
     // Rows 400 up to 303 are visited whole (501 + 97 × 1024 = 99829 visits); the
@@ -167,7 +168,7 @@ TEST_F(ErasersFillsTest, SameColourFillStopsAfter100000Visits) {
             ASSERT_EQ(after.pixel(x, y), painted ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
         }
     }
-    EXPECT_EQ(Form11->FillVisitCount, 99 * 1024 + 171 + 501);
+    EXPECT_EQ(CurrentSurface->State<FillState>().FillVisitCount, 99 * 1024 + 171 + 501);
 
     // The clicked pixel has the pen colour now: a second click does nothing.
     Click(QPoint(500, 400));
@@ -178,24 +179,24 @@ TEST_F(ErasersFillsTest, SameColourFillStopsAfter100000Visits) {
 // far too small for one call per visit.
 TEST_F(ErasersFillsTest, SameColourFillNeedsNoDeepCallStack) {
     Paint(clWhite);
-    Form11->FillColour = clRed;
-    Form11->TargetColour = clWhite;
-    Form11->FillVisitCount = 0;
+    CurrentSurface->State<FillState>().FillColour = clRed;
+    CurrentSurface->State<FillState>().TargetColour = clWhite;
+    CurrentSurface->State<FillState>().FillVisitCount = 0;
     // The picture's view may only be told about damage on the interface thread.
-    const auto onDamage = std::exchange(Form11->Canvas().OnDamage, nullptr);
-    QThread* worker = QThread::create([] { FloodFillSameColour(*Form11, 500, 400); });
+    const auto onDamage = std::exchange(CurrentSurface->Canvas().OnDamage, nullptr);
+    QThread* worker = QThread::create([] { FloodFillSameColour(*CurrentSurface, 500, 400); });
     worker->setStackSize(128 * 1024);
     worker->start();
     ASSERT_TRUE(worker->wait());
     delete worker;
-    Form11->Canvas().OnDamage = onDamage;
-    EXPECT_EQ(Form11->FillVisitCount, 99 * 1024 + 171 + 501);
+    CurrentSurface->Canvas().OnDamage = onDamage;
+    EXPECT_EQ(CurrentSurface->State<FillState>().FillVisitCount, 99 * 1024 + 171 + 501);
 }
 
 TEST_F(ErasersFillsTest, BorderFillStopsAtThePenColour) {
     Paint(clWhite);
-    form9->PenColor = clRed;
-    TCanvas& c = Form11->Canvas();
+    MainToolbar->PenColor = clRed;
+    TCanvas& c = CurrentSurface->Canvas();
     c.Pen.Color = clRed;
     c.Pen.Width = 1;
     c.Pen.Mode = pmCopy;
@@ -204,7 +205,7 @@ TEST_F(ErasersFillsTest, BorderFillStopsAtThePenColour) {
     c.Pen.Color = clBlue;
     c.MoveTo(280, 300);
     c.LineTo(320, 300);  // another colour is no border
-    form9->CurrentTool = 1161;
+    MainToolbar->CurrentTool = 1161;
     Click(QPoint(300, 290));
     EXPECT_EQ(Picture().pixel(300, 290), qRgb(255, 0, 0));
     EXPECT_EQ(Picture().pixel(300, 300), qRgb(255, 0, 0));
@@ -217,20 +218,20 @@ TEST_F(ErasersFillsTest, BorderFillStopsAtThePenColour) {
 
 TEST_F(ErasersFillsTest, PickerShowsTheColourAndHandsItToTheFreehandPen) {
     ASSERT_NE(ToolFor(1), nullptr);
-    form9->ToolButtonClick(117);
-    Form11->Canvas().SetPixel(300, 200, RGB(12, 200, 77));
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    Form11->Image1MouseMove(Qt::NoModifier, 300, 200);
-    EXPECT_EQ(Form11->Label3->text(), QStringLiteral("R:12 G:200 B:77"));
-    EXPECT_TRUE(Form11->Label3->isVisible());
-    EXPECT_EQ(Form11->Label3->y(), 200 - Form11->Label3->height() - 3);
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
-    EXPECT_FALSE(Form11->Label3->isVisible());
+    MainToolbar->ToolButtonClick(117);
+    CurrentSurface->Canvas().SetPixel(300, 200, RGB(12, 200, 77));
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 300, 200);
+    EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("R:12 G:200 B:77"));
+    EXPECT_TRUE(CurrentSurface->Label3->isVisible());
+    EXPECT_EQ(CurrentSurface->Label3->y(), 200 - CurrentSurface->Label3->height() - 3);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    EXPECT_FALSE(CurrentSurface->Label3->isVisible());
 
-    EXPECT_EQ(form9->PenColor, RGB(12, 200, 77));
-    EXPECT_EQ(form9->Image1->Picture().Image().pixel(3, 3), qRgb(12, 200, 77));
-    EXPECT_EQ(form9->CurrentTool, 1);
-    EXPECT_TRUE(form9->SpeedButton8->isChecked());
+    EXPECT_EQ(MainToolbar->PenColor, RGB(12, 200, 77));
+    EXPECT_EQ(MainToolbar->Image1->Picture().Image().pixel(3, 3), qRgb(12, 200, 77));
+    EXPECT_EQ(MainToolbar->CurrentTool, 1);
+    EXPECT_TRUE(MainToolbar->SpeedButton8->isChecked());
 
     const QImage before = Picture();
     Drag(QPoint(400, 400), QPoint(500, 400), 4);
@@ -240,12 +241,12 @@ TEST_F(ErasersFillsTest, PickerShowsTheColourAndHandsItToTheFreehandPen) {
 }
 
 TEST_F(ErasersFillsTest, PickerReadoutFollowsTheHintsSetting) {
-    form9->ToolButtonClick(117);
-    Form11->ShowHints = false;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    Form11->Image1MouseMove(Qt::NoModifier, 300, 200);
-    EXPECT_FALSE(Form11->Label3->isVisible());
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    MainToolbar->ToolButtonClick(117);
+    CurrentSurface->ShowHints = false;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 300, 200);
+    EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
 }
 
 // The full-page fill covers the whole picture at any zoom and is an undo step of its
@@ -253,17 +254,17 @@ TEST_F(ErasersFillsTest, PickerReadoutFollowsTheHintsSetting) {
 TEST_F(ErasersFillsTest, FullPageFillCoversThePictureAndUndoesAlone) {
     Stroke(1);
     const QImage afterStroke = Picture();
-    Form11->ZoomOut();
-    form9->PenColor = clYellow;
-    form9->CurrentTool = 3;
-    form9->Panel7->show();
-    form9->SpeedButton76->click();
-    EXPECT_FALSE(form9->Panel7->isVisible());
-    EXPECT_EQ(form9->CurrentTool, 3);
+    CurrentSurface->ZoomOut();
+    MainToolbar->PenColor = clYellow;
+    MainToolbar->CurrentTool = 3;
+    MainToolbar->Panel7->show();
+    MainToolbar->SpeedButton76->click();
+    EXPECT_FALSE(MainToolbar->Panel7->isVisible());
+    EXPECT_EQ(MainToolbar->CurrentTool, 3);
     EXPECT_EQ(CountColour(Picture(), qRgb(255, 255, 0)), 1024 * 768);
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), afterStroke);
-    form9->SpeedButton79Click();
+    MainToolbar->SpeedButton79Click();
     EXPECT_EQ(CountColour(Picture(), qRgb(255, 255, 0)), 1024 * 768);
 }
 
@@ -279,15 +280,15 @@ TEST_F(ErasersFillsTest, FullPageFillIsTheRectangleOfThePenInUse) {
                           Case{psSolid, 4, pmNotXor}, Case{psDash, 1, pmMerge}}) {
         SCOPED_TRACE(testing::Message() << k.style << " " << k.width << " " << k.mode);
         SwitchOn();
-        form9->PenColor = clTeal;
-        TCanvas& c = Form11->Canvas();
+        MainToolbar->PenColor = clTeal;
+        TCanvas& c = CurrentSurface->Canvas();
         c.Pen = {clBlack, k.width, k.style, k.mode};
         TBitmap expected;
-        expected.Assign(Form11->Picture());
+        expected.Assign(CurrentSurface->Picture());
         expected.Canvas().Pen = {clTeal, k.width, k.style, k.mode};
         expected.Canvas().Brush = {clTeal, bsSolid};
         expected.Canvas().Rectangle(0, 0, 1024, 768);
-        form9->SpeedButton76Click();
+        MainToolbar->SpeedButton76Click();
         EXPECT_TRUE(Picture() == expected.Image());
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SurfaceFixture.h"
+#include "tools/basic/Freehand.h"
 
 namespace {
 
@@ -16,28 +17,28 @@ protected:
         SurfaceFixture::SetUp();
         SwitchOn();
         SetWidth(4);
-        form9->PenColor = clRed;
-        form9->LineStyle = psSolid;
-        form9->PenMixMode = pmCopy;
+        MainToolbar->PenColor = clRed;
+        MainToolbar->LineStyle = psSolid;
+        MainToolbar->PenMixMode = pmCopy;
     }
 
     void SetWidth(int w) {
-        form9->ComboBox1->setEditText(QString::number(w));
-        form9->PenWidth = w;
+        MainToolbar->ComboBox1->setEditText(QString::number(w));
+        MainToolbar->PenWidth = w;
     }
 
     // Paints the picture and records it, so the newest history image shows it too.
     void PaintAndRecord(const QRect& r, TColor c) {
-        QPainter(&Form11->Picture().Image()).fillRect(r, QColor(ToQRgb(c)));
-        form9->PushHistory();
+        QPainter(&CurrentSurface->Picture().Image()).fillRect(r, QColor(ToQRgb(c)));
+        MainToolbar->PushHistory();
     }
 
     // A press at from, one move per point, and a release at the last point.
     void Stroke(QPoint from, const std::vector<QPoint>& moves) {
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-        for (const QPoint& p : moves) Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        for (const QPoint& p : moves) CurrentSurface->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
         const QPoint last = moves.empty() ? from : moves.back();
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
     }
 
     // The picture as it was, with the given segments drawn in the pen colour.
@@ -64,25 +65,25 @@ protected:
         return out;
     }
 
-    TColor Pixel(int x, int y) const { return Form11->Canvas().Pixels(x, y); }
+    TColor Pixel(int x, int y) const { return CurrentSurface->Canvas().Pixels(x, y); }
 };
 
 TEST_F(FreehandTest, PressAndReleaseWithoutMoveDrawNothing) {
     for (int code : {1, 1005, 1001, 1002, 1003}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
+        MainToolbar->CurrentTool = code;
         const QImage before = Picture();
-        const int count = form9->HistoryCount;
+        const int count = MainToolbar->HistoryCount;
         Stroke(QPoint(300, 300), {});
         EXPECT_EQ(Picture(), before);
-        EXPECT_EQ(form9->HistoryCount, count + 1);
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
     }
 }
 
 TEST_F(FreehandTest, PlainPenFollowsThePointerInTheWidthBoxWidth) {
-    form9->CurrentTool = 1;
+    MainToolbar->CurrentTool = 1;
     SetWidth(6);
-    form9->PenWidth = 2;  // the box wins: the pen reads it at every move
+    MainToolbar->PenWidth = 2;  // the box wins: the pen reads it at every move
     const QImage before = Picture();
     Stroke(QPoint(100, 100), {QPoint(140, 100), QPoint(140, 160), QPoint(200, 200)});
     EXPECT_EQ(Picture(),
@@ -92,8 +93,8 @@ TEST_F(FreehandTest, PlainPenFollowsThePointerInTheWidthBoxWidth) {
 
 TEST_F(FreehandTest, InvertingPenAtWidthOneHasNoJointDisc) {
     // r = Round(0.5) = 0: the disc at each joint is empty, only the pieces invert.
-    form9->CurrentTool = 1;
-    form9->PenMixMode = pmNotXor;
+    MainToolbar->CurrentTool = 1;
+    MainToolbar->PenMixMode = pmNotXor;
     SetWidth(1);
     const QImage before = Picture();
     Stroke(QPoint(100, 100), {QPoint(160, 100), QPoint(160, 150), QPoint(100, 190)});
@@ -112,8 +113,8 @@ TEST_F(FreehandTest, InvertingPenAtWidthOneHasNoJointDisc) {
 }
 
 TEST_F(FreehandTest, PatternedWidePenDrawsAVOfHairLines) {
-    form9->CurrentTool = 1;
-    form9->LineStyle = psDashDot;
+    MainToolbar->CurrentTool = 1;
+    MainToolbar->LineStyle = psDashDot;
     SetWidth(5);
     const QImage before = Picture();
     Stroke(QPoint(100, 100), {QPoint(300, 100)});
@@ -127,21 +128,22 @@ TEST_F(FreehandTest, DashedPenDrawsDashesOfFourAndGapsOfTwoWidths) {
     // Code 1 with psDash at width 3 and code 1005 whatever the style: 12 on, 6 off.
     for (int code : {1, 1005}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
-        form9->LineStyle = code == 1 ? psDash : psSolid;
+        MainToolbar->CurrentTool = code;
+        MainToolbar->LineStyle = code == 1 ? psDash : psSolid;
         SetWidth(3);
-        Form11->DashDone = Form11->GapDone = 0;
-        Form11->InGap = false;
+        DashState& dash = CurrentSurface->State<DashState>();
+        dash.DashDone = dash.GapDone = 0;
+        dash.InGap = false;
         const QImage before = Picture();
         Stroke(QPoint(100, 100), {QPoint(160, 100)});
         EXPECT_EQ(Picture(), WithSegments(before, 3, psSolid,
                                           Row(100, {{100, 112}, {118, 130}, {136, 148}, {154, 160}})));
-        Form11->Picture().Assign(before);
+        CurrentSurface->Picture().Assign(before);
     }
 }
 
 TEST_F(FreehandTest, DashedStrokeContinuesThePhaseOfTheLastOne) {
-    form9->CurrentTool = 1005;
+    MainToolbar->CurrentTool = 1005;
     SetWidth(3);
     const QImage before = Picture();
     // 15 pixels: a dash of 12, then 3 of the 6-pixel gap.
@@ -153,16 +155,16 @@ TEST_F(FreehandTest, DashedStrokeContinuesThePhaseOfTheLastOne) {
     EXPECT_EQ(Picture(), WithSegments(before, 3, psSolid, segments));
 
     // Another tool in between leaves the phase alone.
-    form9->CurrentTool = 2;
+    MainToolbar->CurrentTool = 2;
     Drag(QPoint(400, 400), QPoint(500, 450));
-    form9->CurrentTool = 1005;
+    MainToolbar->CurrentTool = 1005;
     const QImage middle = Picture();
     Stroke(QPoint(100, 300), {QPoint(120, 300)});  // 1 of 12 done, 11 left
     EXPECT_EQ(Picture(), WithSegments(middle, 3, psSolid, Row(300, {{100, 111}, {117, 120}})));
 }
 
 TEST_F(FreehandTest, PhaseFromAWiderStrokeEndsAtTheNextStrokesStart) {
-    form9->CurrentTool = 1005;
+    MainToolbar->CurrentTool = 1005;
     SetWidth(10);                                  // dash 40
     Stroke(QPoint(100, 100), {QPoint(130, 100)});  // 30 of 40 done
     SetWidth(2);                                   // dash 8, gap 4: the 30 done is more than a whole dash
@@ -173,7 +175,7 @@ TEST_F(FreehandTest, PhaseFromAWiderStrokeEndsAtTheNextStrokesStart) {
 }
 
 TEST_F(FreehandTest, ColourWalkDriftsBySmallStepsAndRestoresThePen) {
-    form9->CurrentTool = 1001;
+    MainToolbar->CurrentTool = 1001;
     SetWidth(4);
     // White under the stroke, so every painted cross-section shows.
     PaintAndRecord(QRect(50, 50, 300, 100), clWhite);
@@ -196,12 +198,12 @@ TEST_F(FreehandTest, ColourWalkDriftsBySmallStepsAndRestoresThePen) {
         changed = changed || a != b;
     }
     EXPECT_TRUE(changed);
-    EXPECT_EQ(Form11->Canvas().Pen.Color, clRed);
-    EXPECT_EQ(Form11->Canvas().Pen.Width, 4);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Color, clRed);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 4);
 }
 
 TEST_F(FreehandTest, ColourWalkMoveOfNoLengthPaintsOneCrossSection) {
-    form9->CurrentTool = 1001;
+    MainToolbar->CurrentTool = 1001;
     SetWidth(4);
     PaintAndRecord(QRect(50, 50, 300, 100), clWhite);
     const QImage before = Picture();
@@ -214,8 +216,8 @@ TEST_F(FreehandTest, ColourWalkMoveOfNoLengthPaintsOneCrossSection) {
 }
 
 TEST_F(FreehandTest, MultiplyHighlighterOverWhiteAndBlack) {
-    form9->CurrentTool = 1002;
-    form9->PenColor = RGB(255, 200, 40);
+    MainToolbar->CurrentTool = 1002;
+    MainToolbar->PenColor = RGB(255, 200, 40);
     SetWidth(4);  // nib of 16 rows: offsets -7..8
     PaintAndRecord(QRect(0, 0, 200, 400), clWhite);
     PaintAndRecord(QRect(200, 0, 200, 400), clBlack);
@@ -239,8 +241,8 @@ TEST_F(FreehandTest, HighlightersTintThePictureBeforeTheStrokeOnlyOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        form9->CurrentTool = c.code;
-        form9->PenColor = RGB(255, 128, 0);
+        MainToolbar->CurrentTool = c.code;
+        MainToolbar->PenColor = RGB(255, 128, 0);
         SetWidth(2);
         PaintAndRecord(QRect(0, 0, 600, 600), RGB(100, 150, 200));
         Stroke(QPoint(100, 300), {QPoint(200, 300), QPoint(100, 300), QPoint(200, 300)});
@@ -249,8 +251,8 @@ TEST_F(FreehandTest, HighlightersTintThePictureBeforeTheStrokeOnlyOnce) {
 }
 
 TEST_F(FreehandTest, AveragingHighlighterCoreAndFringes) {
-    form9->CurrentTool = 1003;
-    form9->PenColor = clRed;
+    MainToolbar->CurrentTool = 1003;
+    MainToolbar->PenColor = clRed;
     SetWidth(4);  // H = 16: core rows -7..8, fringes 4 rows out
     PaintAndRecord(QRect(0, 0, 400, 400), clWhite);
     Stroke(QPoint(100, 200), {QPoint(200, 200)});
@@ -268,8 +270,8 @@ TEST_F(FreehandTest, AveragingHighlighterCoreAndFringes) {
 }
 
 TEST_F(FreehandTest, HighlighterNibIsVerticalWhateverTheDirection) {
-    form9->CurrentTool = 1002;
-    form9->PenColor = RGB(0, 0, 255);
+    MainToolbar->CurrentTool = 1002;
+    MainToolbar->PenColor = RGB(0, 0, 255);
     SetWidth(1);  // H = 4: offsets -1..2
     PaintAndRecord(QRect(0, 0, 400, 400), clWhite);
     Stroke(QPoint(100, 100), {QPoint(100, 140)});  // straight down
@@ -284,36 +286,36 @@ TEST_F(FreehandTest, HighlighterNibIsVerticalWhateverTheDirection) {
 TEST_F(FreehandTest, AveragingHighlighterIsRecordedEvenAfterAFigureThatHeldRecordingBack) {
     // A right-angle polyline in progress holds recording back; the highlighter stroke
     // after it is still one undo step.
-    form9->CurrentTool = 22;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 50, 50);
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 50, 50);
-    ASSERT_FALSE(Form11->RecordHistory);
-    form9->CurrentTool = 1003;
-    const int count = form9->HistoryCount;
+    MainToolbar->CurrentTool = 22;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 50, 50);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 50, 50);
+    ASSERT_FALSE(CurrentSurface->RecordHistory);
+    MainToolbar->CurrentTool = 1003;
+    const int count = MainToolbar->HistoryCount;
     Stroke(QPoint(100, 300), {QPoint(200, 300)});
-    EXPECT_EQ(form9->HistoryCount, count + 1);
-    EXPECT_EQ(form9->History[form9->HistoryCount].Image(), Picture());
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
 }
 
 TEST_F(FreehandTest, NonNumberInTheWidthBoxStopsTheStrokeWithOneMessage) {
-    form9->CurrentTool = 1;
+    MainToolbar->CurrentTool = 1;
     const QImage before = Picture();
-    const int count = form9->HistoryCount;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    Form11->Image1MouseMove(Qt::NoModifier, 150, 100);
-    form9->ComboBox1->setEditText(QStringLiteral("abc"));
-    for (int x = 160; x <= 300; x += 10) Form11->Image1MouseMove(Qt::NoModifier, x, 100);
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 100);
+    const int count = MainToolbar->HistoryCount;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 150, 100);
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("abc"));
+    for (int x = 160; x <= 300; x += 10) CurrentSurface->Image1MouseMove(Qt::NoModifier, x, 100);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 100);
     ASSERT_EQ(dialogs.Messages().size(), 1);
     EXPECT_TRUE(dialogs.Messages().front().contains(QStringLiteral("abc")));
     // What was drawn before the failure stays; nothing after it.
     EXPECT_EQ(Picture(), WithSegments(before, 4, psSolid, {{{100, 100}, {150, 100}}}));
-    EXPECT_EQ(form9->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
 }
 
 TEST_F(FreehandTest, NonNumberAtTheDashedPressDrawsNothing) {
-    form9->CurrentTool = 1005;
-    form9->ComboBox1->setEditText(QStringLiteral("x"));
+    MainToolbar->CurrentTool = 1005;
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("x"));
     const QImage before = Picture();
     Stroke(QPoint(100, 100), {QPoint(150, 100), QPoint(200, 100)});
     EXPECT_EQ(dialogs.Messages().size(), 1);

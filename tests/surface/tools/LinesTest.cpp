@@ -9,6 +9,7 @@
 #include "SurfaceFixture.h"
 #include "platform/Cursor.h"
 #include "tools/basic/StrokeHelpers.h"
+#include "tools/basic/Lines.h"
 
 namespace {
 
@@ -18,21 +19,21 @@ protected:
         SurfaceFixture::SetUp();
         SwitchOn();
         SetWidth(4);
-        form9->PenColor = clRed;
-        form9->LineStyle = psSolid;
-        form9->PenMixMode = pmCopy;
+        MainToolbar->PenColor = clRed;
+        MainToolbar->LineStyle = psSolid;
+        MainToolbar->PenMixMode = pmCopy;
     }
 
     void SetWidth(int w) {
-        form9->ComboBox1->setEditText(QString::number(w));
-        form9->PenWidth = w;
+        MainToolbar->ComboBox1->setEditText(QString::number(w));
+        MainToolbar->PenWidth = w;
     }
 
     void Click(QPoint p) {
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
     }
-    void Hover(QPoint p) { Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y()); }
+    void Hover(QPoint p) { CurrentSurface->Image1MouseMove(Qt::NoModifier, p.x(), p.y()); }
 
     // before with lines drawn by the given pen, each as one MoveTo/LineTo.
     static QImage WithLines(const QImage& before, const TPen& pen,
@@ -57,14 +58,14 @@ protected:
     }
 
     void SetSnap(bool on) {
-        if (form9->AngleSnapChecked() != on) form9->N10->trigger();
-        ASSERT_EQ(form9->AngleSnapChecked(), on);
+        if (MainToolbar->AngleSnapChecked() != on) MainToolbar->N10->trigger();
+        ASSERT_EQ(MainToolbar->AngleSnapChecked(), on);
     }
 };
 
 TEST_F(LinesTest, RubberBandLeavesExactlyTheFinalLineInEveryPenMode) {
     SetSnap(false);
-    form9->CurrentTool = 2;
+    MainToolbar->CurrentTool = 2;
     const struct {
         int width;
         TPenStyle style;
@@ -74,15 +75,15 @@ TEST_F(LinesTest, RubberBandLeavesExactlyTheFinalLineInEveryPenMode) {
             SCOPED_TRACE(testing::Message()
                          << "width " << p.width << " style " << p.style << " mode " << mode);
             SetWidth(p.width);
-            form9->LineStyle = p.style;
-            form9->PenMixMode = TPenMode(mode);
+            MainToolbar->LineStyle = p.style;
+            MainToolbar->PenMixMode = TPenMode(mode);
             const QImage before = Picture();
             // A wandering drag whose previews cross each other and the final line.
-            Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+            CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
             for (QPoint q :
                  {QPoint(300, 120), QPoint(320, 300), QPoint(150, 260), QPoint(100, 100), QPoint(260, 170)})
                 Hover(q);
-            Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 260, 170);
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 260, 170);
 
             TBitmap expected;
             expected.Assign(before);
@@ -95,23 +96,23 @@ TEST_F(LinesTest, RubberBandLeavesExactlyTheFinalLineInEveryPenMode) {
                 c.LineTo(260, 170);
             }
             EXPECT_EQ(Picture(), expected.Image());
-            Form11->Picture().Assign(before);
+            CurrentSurface->Picture().Assign(before);
         }
     }
 }
 
 TEST_F(LinesTest, ReleaseAwayFromTheLastMoveEndsAtTheRelease) {
     SetSnap(false);
-    form9->CurrentTool = 2;
+    MainToolbar->CurrentTool = 2;
     const QImage before = Picture();
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
     Hover(QPoint(200, 180));
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 240, 130);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 240, 130);
     EXPECT_EQ(Picture(), WithLines(before, Pen(4), {{{100, 100}, {240, 130}}}));
 }
 
 TEST_F(LinesTest, SnappingEndsANearlyLevelLineLevel) {
-    form9->CurrentTool = 2;
+    MainToolbar->CurrentTool = 2;
     for (bool snap : {true, false}) {
         SCOPED_TRACE(snap);
         SetSnap(snap);
@@ -119,23 +120,23 @@ TEST_F(LinesTest, SnappingEndsANearlyLevelLineLevel) {
         Drag(QPoint(100, 100), QPoint(200, 102));
         const QPoint end = snap ? QPoint(200, 100) : QPoint(200, 102);
         EXPECT_EQ(Picture(), WithLines(before, Pen(4), {{{100, 100}, end}}));
-        Form11->Picture().Assign(before);
+        CurrentSurface->Picture().Assign(before);
     }
 }
 
 TEST_F(LinesTest, ClickWithoutDragShowsNothingAndIsRecorded) {
-    form9->CurrentTool = 2;
+    MainToolbar->CurrentTool = 2;
     const QImage before = Picture();
-    const int count = form9->HistoryCount;
+    const int count = MainToolbar->HistoryCount;
     Drag(QPoint(300, 300), QPoint(300, 300), 1);
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(form9->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
 }
 
 TEST_F(LinesTest, ReadoutFollowsTheDragAndHidesAtRelease) {
-    form9->CurrentTool = 2;
-    QLabel* label = Form11->Label3;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    MainToolbar->CurrentTool = 2;
+    QLabel* label = CurrentSurface->Label3;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->text(), QStringLiteral("0°"));
     Hover(QPoint(400, 300));
@@ -145,43 +146,43 @@ TEST_F(LinesTest, ReadoutFollowsTheDragAndHidesAtRelease) {
     Hover(QPoint(300, 200));
     EXPECT_EQ(label->text(), QStringLiteral("90° 100"));
     EXPECT_EQ(label->x(), 305);
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
     EXPECT_FALSE(label->isVisible());
 
     for (int code : {2, 23}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
-        Form11->ShowHints = false;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+        MainToolbar->CurrentTool = code;
+        CurrentSurface->ShowHints = false;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
         Hover(QPoint(400, 350));
         EXPECT_FALSE(label->isVisible());
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 350);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 350);
     }
 }
 
 TEST_F(LinesTest, DashedLineNeedsAWholePeriod) {
-    form9->CurrentTool = 23;
+    MainToolbar->CurrentTool = 23;
     SetSnap(false);
-    form9->PenMixMode = pmNotXor;  // not used: the dashes are copied
-    form9->LineStyle = psDot;      // not used: the dashes are solid
+    MainToolbar->PenMixMode = pmNotXor;  // not used: the dashes are copied
+    MainToolbar->LineStyle = psDot;      // not used: the dashes are solid
     SetWidth(4);                   // dash 16, gap 8, period 24
 
     const QImage before = Picture();
-    const int count = form9->HistoryCount;
-    form9->SetUndoEnabled(false);
+    const int count = MainToolbar->HistoryCount;
+    MainToolbar->SetUndoEnabled(false);
     Drag(QPoint(100, 100), QPoint(123, 100));
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(form9->HistoryCount, count);
-    EXPECT_FALSE(form9->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
 
     Drag(QPoint(100, 100), QPoint(124, 100));
     EXPECT_EQ(Picture(), WithLines(before, Pen(4), {{{100, 100}, {116, 100}}, {{124, 100}, {140, 100}}}));
-    EXPECT_EQ(form9->HistoryCount, count + 1);
-    EXPECT_TRUE(form9->UndoEnabled());
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_TRUE(MainToolbar->UndoEnabled());
 }
 
 TEST_F(LinesTest, DashedLineRunsAlongTheSnappedOrUnsnappedDirection) {
-    form9->CurrentTool = 23;
+    MainToolbar->CurrentTool = 23;
     SetWidth(2);  // dash 8, period 12
     const QImage before = Picture();
     // (100,100) to (160,102): 1.9 degrees, 60 pixels: n = 5.
@@ -191,7 +192,7 @@ TEST_F(LinesTest, DashedLineRunsAlongTheSnappedOrUnsnappedDirection) {
     for (int i = 0; i <= 5; ++i) level.push_back({QPoint(100 + 12 * i, 100), QPoint(108 + 12 * i, 100)});
     EXPECT_EQ(Picture(), WithLines(before, Pen(2), level));
 
-    Form11->Picture().Assign(before);
+    CurrentSurface->Picture().Assign(before);
     SetSnap(false);
     Drag(QPoint(100, 100), QPoint(160, 102));
     const double t = DirectionAngle(100, 100, 160, 102) * M_PI / 180;
@@ -207,20 +208,20 @@ TEST_F(LinesTest, DashedLineRunsAlongTheSnappedOrUnsnappedDirection) {
 TEST_F(LinesTest, NonNumberInTheWidthBoxMidDragLeavesNoPreview) {
     for (int code : {2, 23}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
+        MainToolbar->CurrentTool = code;
         const int messages = dialogs.Messages().size();
         const QImage before = Picture();
         SetWidth(6);
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
         Hover(QPoint(200, 150));
         Hover(QPoint(250, 200));
-        form9->ComboBox1->setEditText(QStringLiteral("wide"));
+        MainToolbar->ComboBox1->setEditText(QStringLiteral("wide"));
         Hover(QPoint(300, 250));
         Hover(QPoint(350, 250));
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 350, 250);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 350, 250);
         EXPECT_EQ(dialogs.Messages().size(), messages + 1);
         EXPECT_EQ(Picture(), before);
-        EXPECT_FALSE(Form11->Label3->isVisible());
+        EXPECT_FALSE(CurrentSurface->Label3->isVisible());
     }
 }
 
@@ -228,39 +229,39 @@ class PolylineTest : public LinesTest {
 protected:
     void SetUp() override {
         LinesTest::SetUp();
-        form9->CurrentTool = 22;
+        MainToolbar->CurrentTool = 22;
     }
 };
 
 TEST_F(PolylineTest, WalkThroughCommitJumpAndFinish) {
     const QImage before = Picture();
-    const int count = form9->HistoryCount;
+    const int count = MainToolbar->HistoryCount;
     Click(QPoint(100, 100));
-    EXPECT_TRUE(Form11->PolylineActive);
-    EXPECT_EQ(form9->HistoryCount, count);
+    EXPECT_TRUE(CurrentSurface->State<PolylineState>().PolylineActive);
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
 
     Hover(QPoint(150, 110));
     Hover(QPoint(180, 130));  // a horizontal preview to (180, 100)
     EXPECT_EQ(Picture(), WithLines(before, Pen(4, psSolid, pmNotXor), {{{100, 100}, {180, 100}}}));
-    EXPECT_EQ(Form11->Image1->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::CrossCursor);
 
     Click(QPoint(180, 130));
-    EXPECT_EQ(Form11->PolylineAnchor, Point(180, 100));
+    EXPECT_EQ(CurrentSurface->State<PolylineState>().PolylineAnchor, Point(180, 100));
     EXPECT_EQ(LastSetCursorPos(), QPoint(180, 100));
-    EXPECT_EQ(Form11->Image1->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(form9->HistoryCount, count);
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
     const QImage firstSegment = WithLines(before, Pen(4), {{{100, 100}, {180, 100}}});
     EXPECT_EQ(Picture(), firstSegment);
 
     Hover(QPoint(180, 100));  // where the pointer was put: no preview
     EXPECT_EQ(Picture(), firstSegment);
     Hover(QPoint(185, 105));
-    EXPECT_EQ(Form11->Image1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::PointingHandCursor);
     Click(QPoint(185, 105));
-    EXPECT_FALSE(Form11->PolylineActive);
+    EXPECT_FALSE(CurrentSurface->State<PolylineState>().PolylineActive);
     EXPECT_EQ(Picture(), WithLines(before, Pen(4), {{{100, 100}, {180, 100}}, {{180, 100}, {180, 105}}}));
-    EXPECT_EQ(form9->HistoryCount, count + 1);
-    EXPECT_EQ(form9->History[form9->HistoryCount].Image(), Picture());
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
 }
 
 TEST_F(PolylineTest, FinishNeedsBothDistancesBelowFifteen) {
@@ -280,18 +281,18 @@ TEST_F(PolylineTest, FinishNeedsBothDistancesBelowFifteen) {
         Click(QPoint(100, 100));
         Hover(c.click);
         Click(c.click);
-        EXPECT_EQ(Form11->PolylineActive, !c.finishes);
+        EXPECT_EQ(CurrentSurface->State<PolylineState>().PolylineActive, !c.finishes);
         std::vector<std::pair<QPoint, QPoint>> lines;
         if (c.end != QPoint(100, 100)) lines.push_back({QPoint(100, 100), c.end});
         EXPECT_EQ(Picture(), WithLines(before, Pen(4), lines));
         if (!c.finishes) Click(c.end);
-        ASSERT_FALSE(Form11->PolylineActive);
-        Form11->Picture().Assign(before);
+        ASSERT_FALSE(CurrentSurface->State<PolylineState>().PolylineActive);
+        CurrentSurface->Picture().Assign(before);
     }
 }
 
 TEST_F(PolylineTest, PatternedSegmentsAndTheirPreviewsAreOnePixelWide) {
-    form9->LineStyle = psDot;
+    MainToolbar->LineStyle = psDot;
     SetWidth(5);
     const QImage before = Picture();
     Click(QPoint(100, 100));
@@ -306,7 +307,7 @@ TEST_F(PolylineTest, PatternedSegmentsAndTheirPreviewsAreOnePixelWide) {
 }
 
 TEST_F(PolylineTest, WideDashedSegmentsAreHandMadeDashes) {
-    form9->LineStyle = psDash;
+    MainToolbar->LineStyle = psDash;
     SetWidth(3);
     const QImage before = Picture();
     Click(QPoint(100, 100));
@@ -323,17 +324,17 @@ TEST_F(PolylineTest, WideDashedSegmentsAreHandMadeDashes) {
 TEST_F(PolylineTest, PolylineSurvivesAnotherToolWithoutAStrayPreview) {
     Click(QPoint(100, 100));
     Hover(QPoint(300, 100));  // preview left on the picture while another tool works
-    form9->CurrentTool = kPenCode;
+    MainToolbar->CurrentTool = kPenCode;
     const QImage beforeOther = Picture();
     Drag(QPoint(500, 500), QPoint(600, 600), 1);
     const QImage afterOther = Picture();
     ASSERT_NE(afterOther, beforeOther);
 
-    form9->CurrentTool = 22;
+    MainToolbar->CurrentTool = 22;
     Hover(QPoint(100, 200));  // the old preview goes, the new one is vertical
     Click(QPoint(100, 200));
     Click(QPoint(100, 200));
-    EXPECT_FALSE(Form11->PolylineActive);
+    EXPECT_FALSE(CurrentSurface->State<PolylineState>().PolylineActive);
     // Without the old preview: the picture before it with the fixture pen's stroke.
     TBitmap expected;
     expected.Assign(WithLines(afterOther, Pen(4, psSolid, pmNotXor), {{{100, 100}, {300, 100}}}));
@@ -348,40 +349,40 @@ TEST_F(PolylineTest, UndoMidPolylineLeavesNoStrayLine) {
     Hover(QPoint(300, 120));
     Click(QPoint(300, 120));  // committed to (300, 100), not recorded
     Hover(QPoint(310, 250));  // a vertical preview
-    const int count = form9->HistoryCount;
-    form9->CurrentTool = 1;  // a stroke that is recorded
+    const int count = MainToolbar->HistoryCount;
+    MainToolbar->CurrentTool = 1;  // a stroke that is recorded
     Drag(QPoint(500, 500), QPoint(600, 600), 1);
-    form9->Undo();  // back to a picture with neither the segment nor the preview
-    ASSERT_EQ(form9->HistoryCount, count);
+    MainToolbar->Undo();  // back to a picture with neither the segment nor the preview
+    ASSERT_EQ(MainToolbar->HistoryCount, count);
     const QImage restored = Picture();
     ASSERT_NE(restored.pixel(200, 100), qRgb(255, 0, 0));
-    form9->CurrentTool = 22;
+    MainToolbar->CurrentTool = 22;
     Hover(QPoint(300, 100));  // back on the anchor: nothing to show
     EXPECT_EQ(Picture(), restored);
-    EXPECT_TRUE(Form11->PolylineActive);
+    EXPECT_TRUE(CurrentSurface->State<PolylineState>().PolylineActive);
     Hover(QPoint(300, 180));
     EXPECT_EQ(Picture(), WithLines(restored, Pen(4, psSolid, pmNotXor), {{{300, 100}, {300, 180}}}));
 }
 
 TEST_F(PolylineTest, PointerJumpFollowsTheZoom) {
-    ASSERT_TRUE(Form11->ZoomIn());
+    ASSERT_TRUE(CurrentSurface->ZoomIn());
     Click(QPoint(100, 100));
-    const TPoint start = Form11->CurPoint;
+    const TPoint start = CurrentSurface->CurPoint;
     Click(QPoint(300, 130));
-    const TPoint anchor = Form11->PolylineAnchor;
+    const TPoint anchor = CurrentSurface->State<PolylineState>().PolylineAnchor;
     EXPECT_EQ(anchor.Y, start.Y);
     // The screen point the pointer was put on maps back onto the new vertex.
-    const QPoint local = Form11->Image1->mapFromGlobal(LastSetCursorPos());
-    Form11->MapPointer(local.x(), local.y());
-    EXPECT_LE(std::abs(Form11->CurPoint.X - anchor.X), 1);
-    EXPECT_LE(std::abs(Form11->CurPoint.Y - anchor.Y), 1);
+    const QPoint local = CurrentSurface->Image1->mapFromGlobal(LastSetCursorPos());
+    CurrentSurface->MapPointer(local.x(), local.y());
+    EXPECT_LE(std::abs(CurrentSurface->CurPoint.X - anchor.X), 1);
+    EXPECT_LE(std::abs(CurrentSurface->CurPoint.Y - anchor.Y), 1);
     EXPECT_NE(LastSetCursorPos(), QPoint(anchor.X, anchor.Y));
 }
 
 TEST_F(PolylineTest, MovesWithTheButtonDownOnlyPreview) {
     const QImage before = Picture();
     Drag(QPoint(100, 100), QPoint(200, 130), 3);  // the press starts it, the moves preview
-    EXPECT_TRUE(Form11->PolylineActive);
+    EXPECT_TRUE(CurrentSurface->State<PolylineState>().PolylineActive);
     EXPECT_EQ(Picture(), WithLines(before, Pen(4, psSolid, pmNotXor), {{{100, 100}, {200, 100}}}));
     Click(QPoint(200, 130));
     Click(QPoint(200, 100));

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "SurfaceFixture.h"
+#include "tools/basic/MarksText.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
     void Click(QPoint p) { Drag(p, p, 0); }
     // Where the committed text starts on the picture (100 % zoom).
     QPoint TextOrigin() const {
-        return QPoint(Form11->Paneltext->x() - Form11->Image1->Left(),
-                      Form11->Paneltext->y() + Form11->Edit1->y() - Form11->Image1->Top() + 2);
+        return QPoint(CurrentSurface->Paneltext->x() - CurrentSurface->Image1->Left(),
+                      CurrentSurface->Paneltext->y() + CurrentSurface->State<TextState>().Edit1->y() - CurrentSurface->Image1->Top() + 2);
     }
 };
 
@@ -62,13 +63,13 @@ TEST_F(MarksTextTest, MarksFillTheirSquareAndLeaveTheBackgroundOut) {
         SCOPED_TRACE(testing::Message()
                      << "code " << k.code << " width " << k.width << " view " << k.viewWidth);
         SwitchOn();
-        Form11->ViewWidth = k.viewWidth;
-        Form11->ViewHeight = k.viewWidth * 3 / 4;
+        CurrentSurface->ViewWidth = k.viewWidth;
+        CurrentSurface->ViewHeight = k.viewWidth * 3 / 4;
         const double scale = 1024.0 / k.viewWidth;
-        form9->CurrentTool = k.code;
-        form9->PenWidth = k.width;
+        MainToolbar->CurrentTool = k.code;
+        MainToolbar->PenWidth = k.width;
         const QImage before = Picture();
-        const int pushes = form9->HistoryCount;
+        const int pushes = MainToolbar->HistoryCount;
         Click(QPoint(200, 150));
         const QPoint c(Round(200 * scale), Round(150 * scale));
         const QRect square(c.x() - k.side / 2, c.y() - k.side / 2, k.side, k.side);
@@ -94,14 +95,14 @@ TEST_F(MarksTextTest, MarksFillTheirSquareAndLeaveTheBackgroundOut) {
         }
         EXPECT_GT(markColour, k.side * 2);
         EXPECT_GT(dark, k.side);
-        EXPECT_EQ(form9->HistoryCount, pushes + 1);
+        EXPECT_EQ(MainToolbar->HistoryCount, pushes + 1);
     }
 }
 
 TEST_F(MarksTextTest, MarksStampNothingInTheMoveState) {
     for (int code : {7, 8}) {
-        form9->CurrentTool = code;
-        form9->DrawMode = false;
+        MainToolbar->CurrentTool = code;
+        MainToolbar->DrawMode = false;
         const QImage before = Picture();
         Click(QPoint(200, 150));
         EXPECT_EQ(Picture(), before) << code;
@@ -109,31 +110,31 @@ TEST_F(MarksTextTest, MarksStampNothingInTheMoveState) {
 }
 
 TEST_F(MarksTextTest, TextFontFollowsThePenWhenTheSurfaceIsMade) {
-    form9->ApplyColor(clBlue);
-    form9->ComboBox1->setEditText(QStringLiteral("6"));
+    MainToolbar->ApplyColor(clBlue);
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("6"));
     SwitchOff();
     SwitchOn();
-    EXPECT_EQ(Form11->TextFont.Color, clBlue);
-    EXPECT_EQ(Form11->TextFont.Size(), 2 * 6 + 8);
+    EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Color, clBlue);
+    EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Size(), 2 * 6 + 8);
     // Later pen changes leave the text font alone.
-    form9->ApplyColor(clGreen);
-    EXPECT_EQ(Form11->TextFont.Color, clBlue);
+    MainToolbar->ApplyColor(clGreen);
+    EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Color, clBlue);
 }
 
 TEST_F(MarksTextTest, ClickOpensThePanelAtThePointer) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(200, 300));
-    EXPECT_TRUE(Form11->Paneltext->isVisible());
-    EXPECT_TRUE(Form11->SpeedButton1->isVisible());
-    EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("  "));
-    EXPECT_EQ(Form11->Paneltext->x(), 200);
-    EXPECT_EQ(Form11->Paneltext->y(), 300 - Form11->Edit1->height() / 2);
+    EXPECT_TRUE(CurrentSurface->Paneltext->isVisible());
+    EXPECT_TRUE(CurrentSurface->SpeedButton1->isVisible());
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->text(), QStringLiteral("  "));
+    EXPECT_EQ(CurrentSurface->Paneltext->x(), 200);
+    EXPECT_EQ(CurrentSurface->Paneltext->y(), 300 - CurrentSurface->State<TextState>().Edit1->height() / 2);
     // The row: box, "√", "×", font, handle.
-    EXPECT_GT(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width());
-    EXPECT_EQ(Form11->SpeedButton1b->x(), Form11->SpeedButton1->x() + Form11->SpeedButton1->width() + 1);
-    EXPECT_EQ(Form11->SpeedButton1a->x(), Form11->SpeedButton1b->x() + Form11->SpeedButton1b->width() + 1);
-    EXPECT_EQ(Form11->Label24->x(), Form11->SpeedButton1a->x() + Form11->SpeedButton1a->width() + 1);
-    EXPECT_EQ(Form11->Label24->text(), QStringLiteral("||"));
+    EXPECT_GT(CurrentSurface->SpeedButton1->x(), CurrentSurface->State<TextState>().Edit1->x() + CurrentSurface->State<TextState>().Edit1->width());
+    EXPECT_EQ(CurrentSurface->State<TextState>().SpeedButton1b->x(), CurrentSurface->SpeedButton1->x() + CurrentSurface->SpeedButton1->width() + 1);
+    EXPECT_EQ(CurrentSurface->State<TextState>().SpeedButton1a->x(), CurrentSurface->State<TextState>().SpeedButton1b->x() + CurrentSurface->State<TextState>().SpeedButton1b->width() + 1);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Label24->x(), CurrentSurface->State<TextState>().SpeedButton1a->x() + CurrentSurface->State<TextState>().SpeedButton1a->width() + 1);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Label24->text(), QStringLiteral("||"));
 }
 
 // Enter and "√" draw the text at the panel, in the text font's colour, and close it.
@@ -141,20 +142,20 @@ TEST_F(MarksTextTest, CommitDrawsTheTextWhereThePanelIs) {
     for (const bool byEnter : {true, false}) {
         SCOPED_TRACE(byEnter);
         SwitchOn();
-        form9->CurrentTool = 5;
+        MainToolbar->CurrentTool = 5;
         Click(QPoint(300, 400));
-        Form11->Edit1->setText(QStringLiteral("物理 Physics"));
+        CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("物理 Physics"));
         const QImage before = Picture();
         const QPoint origin = TextOrigin();
         if (byEnter)
-            PressKey(Form11->Edit1, Qt::Key_Return);
+            PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Return);
         else
-            Form11->SpeedButton1->click();
-        EXPECT_FALSE(Form11->Paneltext->isVisible());
+            CurrentSurface->SpeedButton1->click();
+        EXPECT_FALSE(CurrentSurface->Paneltext->isVisible());
         const QRect changed = ChangedArea(before, Picture());
         ASSERT_FALSE(changed.isEmpty());
         TBitmap probe(10, 10);
-        probe.Canvas().Font = Form11->TextFont;
+        probe.Canvas().Font = CurrentSurface->State<TextState>().TextFont;
         const int w = probe.Canvas().TextWidth(QStringLiteral("物理 Physics"));
         const int h = probe.Canvas().TextHeight(QStringLiteral("物理 Physics"));
         EXPECT_TRUE(QRect(origin.x() - 2, origin.y() - 2, w + 4, h + 4).contains(changed));
@@ -165,35 +166,35 @@ TEST_F(MarksTextTest, CommitDrawsTheTextWhereThePanelIs) {
             for (int x = changed.left(); x <= changed.right(); ++x)
                 if (Picture().pixel(x, y) == qRgb(255, 0, 0)) ++red;
         EXPECT_GT(red, 20);
-        EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("物理 Physics"));
+        EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->text(), QStringLiteral("物理 Physics"));
     }
 }
 
 TEST_F(MarksTextTest, EnterWithTheUntouchedBoxDrawsNothing) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
     const QImage before = Picture();
-    PressKey(Form11->Edit1, Qt::Key_Enter);
+    PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Enter);
     EXPECT_EQ(Picture(), before);
-    EXPECT_FALSE(Form11->Paneltext->isVisible());
+    EXPECT_FALSE(CurrentSurface->Paneltext->isVisible());
 }
 
 TEST_F(MarksTextTest, DraggedPanelDrawsAtItsNewPlace) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
-    Form11->Edit1->setText(QStringLiteral("Ohm"));
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("Ohm"));
     const QPoint oldOrigin = TextOrigin();
-    QLabel* handle = Form11->Label24;
+    QLabel* handle = CurrentSurface->State<TextState>().Label24;
     SendMouse(handle, QEvent::MouseButtonPress, QPoint(3, 5));
     SendMouse(handle, QEvent::MouseMove, QPoint(53, 45));          // the panel follows: +50, +40
     SendMouse(handle, QEvent::MouseMove, QPoint(3 + 70, 5 + 10));  // in the handle's new place: +70, +10
     SendMouse(handle, QEvent::MouseButtonRelease, QPoint(3 + 70, 5 + 10));
     SendMouse(handle, QEvent::MouseMove, QPoint(200, 200));  // released: no more moving
-    EXPECT_FALSE(Form11->TextPanelDragging);
+    EXPECT_FALSE(CurrentSurface->State<TextState>().TextPanelDragging);
     EXPECT_EQ(TextOrigin(), oldOrigin + QPoint(120, 50));
 
     const QImage before = Picture();
-    PressKey(Form11->Edit1, Qt::Key_Return);
+    PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Return);
     const QRect changed = ChangedArea(before, Picture());
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_GE(changed.left(), oldOrigin.x() + 120 - 2);
@@ -201,73 +202,73 @@ TEST_F(MarksTextTest, DraggedPanelDrawsAtItsNewPlace) {
 }
 
 TEST_F(MarksTextTest, ChineseInputLandsInTheBox) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
-    Form11->Edit1->clear();
-    EXPECT_TRUE(Form11->Edit1->testAttribute(Qt::WA_InputMethodEnabled));
+    CurrentSurface->State<TextState>().Edit1->clear();
+    EXPECT_TRUE(CurrentSurface->State<TextState>().Edit1->testAttribute(Qt::WA_InputMethodEnabled));
     QInputMethodEvent preedit(QStringLiteral("wuli"), {});
-    QCoreApplication::sendEvent(Form11->Edit1, &preedit);
+    QCoreApplication::sendEvent(CurrentSurface->State<TextState>().Edit1, &preedit);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("物理"));
-    QCoreApplication::sendEvent(Form11->Edit1, &commit);
-    EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("物理"));
+    QCoreApplication::sendEvent(CurrentSurface->State<TextState>().Edit1, &commit);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->text(), QStringLiteral("物理"));
     // The box widened to the text.
-    EXPECT_EQ(Form11->Edit1->width(), std::max(Form11->Label1->width() + 25, 50));
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->width(), std::max(CurrentSurface->State<TextState>().Label1->width() + 25, 50));
 }
 
 TEST_F(MarksTextTest, ClickWithAnotherToolAbandonsTheText) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
-    Form11->Edit1->setText(QStringLiteral("lost"));
-    form9->CurrentTool = kPenCode;
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("lost"));
+    MainToolbar->CurrentTool = kPenCode;
     const QImage before = Picture();
     Click(QPoint(600, 100));
-    EXPECT_FALSE(Form11->Paneltext->isVisible());
+    EXPECT_FALSE(CurrentSurface->Paneltext->isVisible());
     EXPECT_EQ(ChangedArea(before, Picture()) & QRect(250, 350, 300, 100), QRect());
 }
 
 TEST_F(MarksTextTest, FontDialogWidensTheBoxAndMovesTheRow) {
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
-    TFont big = Form11->TextFont;
+    TFont big = CurrentSurface->State<TextState>().TextFont;
     big.SetSize(48);
     dialogs.AnswerFont(big);
-    Form11->SpeedButton1a->click();
-    EXPECT_EQ(Form11->TextFont.Size(), 48);
-    EXPECT_EQ(Form11->Edit1->font().pixelSize(), big.Height);
-    EXPECT_EQ(Form11->Edit1->height(), Form11->Label1->height() + 5);
-    EXPECT_EQ(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width() + 2);
+    CurrentSurface->State<TextState>().SpeedButton1a->click();
+    EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Size(), 48);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->font().pixelSize(), big.Height);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->height(), CurrentSurface->State<TextState>().Label1->height() + 5);
+    EXPECT_EQ(CurrentSurface->SpeedButton1->x(), CurrentSurface->State<TextState>().Edit1->x() + CurrentSurface->State<TextState>().Edit1->width() + 2);
 
-    const int narrow = Form11->Edit1->width();
-    Form11->Edit1->setText(QStringLiteral("Galileo Galilei"));
-    EXPECT_GT(Form11->Edit1->width(), narrow);
-    EXPECT_EQ(Form11->Edit1->width(), Form11->Label1->width() + 25);
-    EXPECT_EQ(Form11->SpeedButton1->x(), Form11->Edit1->x() + Form11->Edit1->width() + 5);
-    EXPECT_EQ(Form11->Label24->x(), Form11->SpeedButton1a->x() + Form11->SpeedButton1a->width() + 1);
+    const int narrow = CurrentSurface->State<TextState>().Edit1->width();
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("Galileo Galilei"));
+    EXPECT_GT(CurrentSurface->State<TextState>().Edit1->width(), narrow);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Edit1->width(), CurrentSurface->State<TextState>().Label1->width() + 25);
+    EXPECT_EQ(CurrentSurface->SpeedButton1->x(), CurrentSurface->State<TextState>().Edit1->x() + CurrentSurface->State<TextState>().Edit1->width() + 5);
+    EXPECT_EQ(CurrentSurface->State<TextState>().Label24->x(), CurrentSurface->State<TextState>().SpeedButton1a->x() + CurrentSurface->State<TextState>().SpeedButton1a->width() + 1);
 
     // Cancelling changes nothing.
-    Form11->SpeedButton1a->click();
-    EXPECT_EQ(Form11->TextFont.Size(), 48);
+    CurrentSurface->State<TextState>().SpeedButton1a->click();
+    EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Size(), 48);
 }
 
 // The text belongs to the click that opened the panel: undo takes it away with that
 // click, redo brings it back, and undoing a later stroke keeps it.
 TEST_F(MarksTextTest, CommittedTextIsPartOfTheClicksUndoStep) {
     const QImage start = Picture();
-    form9->CurrentTool = 5;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 400));
-    Form11->Edit1->setText(QStringLiteral("Newton"));
-    PressKey(Form11->Edit1, Qt::Key_Return);
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("Newton"));
+    PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Return);
     const QImage withText = Picture();
     ASSERT_NE(withText, start);
-    EXPECT_EQ(form9->HistoryCount, 2);
+    EXPECT_EQ(MainToolbar->HistoryCount, 2);
 
     Stroke(1);
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), withText);
-    form9->SpeedButton23Click();
+    MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), start);
-    form9->SpeedButton79Click();
+    MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), withText);
 }
 
@@ -275,15 +276,15 @@ TEST_F(MarksTextTest, CommittedTextIsPartOfTheClicksUndoStep) {
 // picture it was written on, and redo still brings it back.
 TEST_F(MarksTextTest, TextFromAnUnrecordedClickJoinsTheNewestState) {
     Stroke(1);
-    const int count = form9->HistoryCount;
-    form9->CurrentTool = 5;
+    const int count = MainToolbar->HistoryCount;
+    MainToolbar->CurrentTool = 5;
     Click(QPoint(300, 0));
-    ASSERT_TRUE(Form11->Paneltext->isVisible());
-    Form11->Edit1->setText(QStringLiteral("Joule"));
-    PressKey(Form11->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(CurrentSurface->Paneltext->isVisible());
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("Joule"));
+    PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Return);
     const QImage withText = Picture();
-    EXPECT_EQ(form9->HistoryCount, count);
-    form9->SpeedButton23Click();
-    form9->SpeedButton79Click();
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    MainToolbar->SpeedButton23Click();
+    MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), withText);
 }

@@ -121,16 +121,16 @@ TEST_F(RectanglesTest, ThickPatternedRectangles) {
         SCOPED_TRACE(testing::Message() << "code " << k.code << " style " << k.style);
         Restart();
         Setup(k.width, k.style, pmCopy);
-        form9->CurrentTool = k.code;
+        MainToolbar->CurrentTool = k.code;
         Stroke({QPoint(400, 380), to});
         EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, k.width, k.style, k.figure));
     }
 }
 
 TEST_F(RectanglesTest, SquareTowardAShallowDragWithItsReadout) {
-    form9->CurrentTool = 30;
+    MainToolbar->CurrentTool = 30;
     Stroke({kPress + QPoint(40, -10), kPress + QPoint(80, -30)});
-    EXPECT_EQ(Form11->Label3->text(), QStringLiteral("边长：30"));
+    EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("边长：30"));
     EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 4, psSolid, [](TCanvas& c) {
                     c.Rectangle(300, 300, 330, 270);
                     Dot(c, 315, 285);
@@ -140,7 +140,7 @@ TEST_F(RectanglesTest, SquareTowardAShallowDragWithItsReadout) {
 TEST_F(RectanglesTest, SquaresNeedTwoDirections) {
     for (int code : {30, 90, 330}) {
         SCOPED_TRACE(code);
-        form9->CurrentTool = code;
+        MainToolbar->CurrentTool = code;
         // Along the press row or column there is no square.
         for (const QPoint to : {kPress + QPoint(100, 0), kPress + QPoint(0, -100), kPress}) {
             Restart();
@@ -167,24 +167,24 @@ TEST_F(RectanglesTest, ReadoutTextsAndVisibility) {
           Case{33, QPoint(380, 340), "宽：80  高：40", false}, Case{30, QPoint(250, 380), "边长：50", true},
           Case{90, QPoint(340, 200), "边长：40", false}, Case{330, QPoint(350, 360), "边长50", true}}) {
         SCOPED_TRACE(k.code);
-        form9->CurrentTool = k.code;
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
-        Form11->Image1MouseMove(Qt::NoModifier, k.to.x(), k.to.y());
-        QLabel* label = Form11->Label3;
+        MainToolbar->CurrentTool = k.code;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, k.to.x(), k.to.y());
+        QLabel* label = CurrentSurface->Label3;
         EXPECT_EQ(label->text(), k.text);
         EXPECT_EQ(label->isVisible(), k.visible);
         EXPECT_EQ(label->pos(),
                   QPoint((300 + k.to.x() - label->width()) / 2, (300 + k.to.y() - label->height()) / 2));
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, k.to.x(), k.to.y());
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, k.to.x(), k.to.y());
         EXPECT_FALSE(label->isVisible());
     }
     // Without hints no read-out shows.
-    Form11->ShowHints = false;
-    form9->CurrentTool = 3;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
-    Form11->Image1MouseMove(Qt::NoModifier, 450, 450);
-    EXPECT_FALSE(Form11->Label3->isVisible());
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 450, 450);
+    CurrentSurface->ShowHints = false;
+    MainToolbar->CurrentTool = 3;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 450, 450);
+    EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 450, 450);
 }
 
 // Inverted through one colour: channels where the colour has 255 stay, those where it
@@ -200,11 +200,11 @@ TEST_F(RectanglesTest, TranslucentBoxesInvertThroughTheirColour) {
                           Case{333, clWhite, qRgb(0, 0, 255)}, Case{333, clBlack, qRgb(255, 255, 0)}}) {
         SCOPED_TRACE(testing::Message() << k.code << " on " << k.ground);
         Restart();
-        TCanvas& c = Form11->Canvas();
+        TCanvas& c = CurrentSurface->Canvas();
         c.Brush = {k.ground, bsSolid};
         c.FillRect(Rect(200, 200, 500, 500));
         const QImage ground = Picture();
-        form9->CurrentTool = k.code;
+        MainToolbar->CurrentTool = k.code;
         Stroke(Wander(QPoint(400, 450)));
         for (int y = 200; y < 500; ++y) {
             for (int x = 200; x < 500; ++x) {
@@ -225,13 +225,13 @@ TEST_F(RectanglesTest, WidthBoxWithoutANumberStopsTheDrag) {
 // with the pen it was drawn with, and the final figure takes the new width.
 TEST_F(RectanglesTest, WidthKeyMidDragLeavesNoResidue) {
     Setup(8, psSolid, pmCopy);
-    form9->CurrentTool = 3;
-    Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
-    Form11->Image1MouseMove(Qt::NoModifier, 360, 380);
+    MainToolbar->CurrentTool = 3;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 360, 380);
     QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QCoreApplication::sendEvent(Form11, &three);
-    Form11->Image1MouseMove(Qt::NoModifier, 340, 390);
-    Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 340, 390);
+    QCoreApplication::sendEvent(CurrentSurface, &three);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 340, 390);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 340, 390);
     EXPECT_EQ(Picture(), Expected(start_.Image(), pmCopy, 3, psSolid, [](TCanvas& c) {
                   c.Rectangle(300, 300, 340, 390);
                   Dot(c, 320, 345);

@@ -40,23 +40,23 @@ protected:
     void SetUp() override {
         SurfaceFixture::SetUp();
         SwitchOn();
-        start_.Assign(Form11->Picture());
+        start_.Assign(CurrentSurface->Picture());
         Setup(4, psSolid, pmCopy);
     }
     void Setup(int width, TPenStyle style, TPenMode mode) {
-        form9->ComboBox1->setEditText(QString::number(width));
-        form9->PenWidth = width;
-        form9->PenColor = clRed;
-        form9->LineStyle = style;
-        form9->PenMixMode = mode;
-        form9->FillStyle = bsSolid;
+        MainToolbar->ComboBox1->setEditText(QString::number(width));
+        MainToolbar->PenWidth = width;
+        MainToolbar->PenColor = clRed;
+        MainToolbar->LineStyle = style;
+        MainToolbar->PenMixMode = mode;
+        MainToolbar->FillStyle = bsSolid;
     }
-    void Restart() { Form11->Picture().Assign(start_); }
+    void Restart() { CurrentSurface->Picture().Assign(start_); }
     void Stroke(const std::vector<QPoint>& moves, QPoint from = kPress) {
-        Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
-        for (const QPoint& p : moves) Form11->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        for (const QPoint& p : moves) CurrentSurface->Image1MouseMove(Qt::NoModifier, p.x(), p.y());
         const QPoint last = moves.empty() ? from : moves.back();
-        Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
     }
     // Each figure, after a wandering drag to `to`, ends as if drawn once on the untouched
     // picture, in every mix mode at widths 1 and 4.
@@ -71,7 +71,7 @@ protected:
                     SCOPED_TRACE(testing::Message() << "code " << k.code << " mode " << mode << " width " << width);
                     Restart();
                     Setup(width, psSolid, mode);
-                    form9->CurrentTool = k.code;
+                    MainToolbar->CurrentTool = k.code;
                     Stroke(Wander(to));
                     EXPECT_TRUE(Picture() == Expected(start_.Image(), mode, width, psSolid, k.figure));
                 }
@@ -86,7 +86,7 @@ protected:
             for (TPenStyle style : {psDash, psDashDot}) {
                 for (TPenMode mode : {pmCopy, pmNotXor}) {
                     SCOPED_TRACE(testing::Message() << "code " << code << " style " << style << " mode " << mode);
-                    form9->CurrentTool = code;
+                    MainToolbar->CurrentTool = code;
                     Restart();
                     Setup(5, style, mode);
                     Stroke(Wander(QPoint(420, 230)));
@@ -108,18 +108,18 @@ protected:
             Restart();
             Setup(4, psSolid, pmCopy);
             dialogs.ClearRecords();
-            const int pushes = form9->HistoryCount;
-            form9->CurrentTool = code;
-            Form11->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
-            Form11->Image1MouseMove(Qt::NoModifier, 380, 390);
+            const int pushes = MainToolbar->HistoryCount;
+            MainToolbar->CurrentTool = code;
+            CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 380, 390);
             ASSERT_FALSE(Picture() == start_.Image());
-            form9->ComboBox1->setEditText(badText);
-            Form11->Image1MouseMove(Qt::NoModifier, 400, 420);
-            Form11->Image1MouseMove(Qt::NoModifier, 420, 440);
-            Form11->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
+            MainToolbar->ComboBox1->setEditText(badText);
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 400, 420);
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 420, 440);
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
             EXPECT_EQ(dialogs.Messages().size(), 1);
             EXPECT_TRUE(Picture() == start_.Image());
-            EXPECT_EQ(form9->HistoryCount, pushes + 1);
+            EXPECT_EQ(MainToolbar->HistoryCount, pushes + 1);
         }
     }
 

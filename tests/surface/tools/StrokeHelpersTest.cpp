@@ -222,10 +222,10 @@ TEST_F(ReadoutTest, AngleCounterClockwiseAndLengthBesideTheStart) {
         {{260, 280}, "307° 100", true, true},  // 53.13 degrees clockwise
         {{140, 120}, "127° 100", false, false},
     };
-    QLabel* label = Form11->Label3;
+    QLabel* label = CurrentSurface->Label3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        AngleLengthReadout(*Form11, Point(200, 200), c.cur);
+        AngleLengthReadout(*CurrentSurface, Point(200, 200), c.cur);
         EXPECT_EQ(label->text(), c.text);
         EXPECT_EQ(label->x(), c.leftOfPress ? 200 - label->width() : 205);
         EXPECT_EQ(label->y(), c.abovePress ? 200 - label->height() : 205);
@@ -233,26 +233,26 @@ TEST_F(ReadoutTest, AngleCounterClockwiseAndLengthBesideTheStart) {
 }
 
 TEST_F(ReadoutTest, PressShowsZeroDegreesAboveLeftOfThePointer) {
-    Form11->CurPoint = Point(300, 250);
-    PressReadout(*Form11);
-    QLabel* label = Form11->Label3;
+    CurrentSurface->CurPoint = Point(300, 250);
+    PressReadout(*CurrentSurface);
+    QLabel* label = CurrentSurface->Label3;
     EXPECT_EQ(label->text(), QStringLiteral("0°"));
     EXPECT_EQ(label->x() + label->width(), 300);
     EXPECT_EQ(label->y() + label->height(), 250);
     EXPECT_TRUE(label->isVisible());
 
     label->hide();
-    Form11->ShowHints = false;
-    PressReadout(*Form11);
+    CurrentSurface->ShowHints = false;
+    PressReadout(*CurrentSurface);
     EXPECT_FALSE(label->isVisible());
 }
 
 TEST_F(ReadoutTest, WidthBoxValueConvertsOrThrows) {
-    form9->ComboBox1->setEditText(QStringLiteral(" 12 "));
+    MainToolbar->ComboBox1->setEditText(QStringLiteral(" 12 "));
     EXPECT_EQ(WidthBoxValue(), 12);
     for (const char* bad : {"abc", "", "4.5", "12px"}) {
         SCOPED_TRACE(bad);
-        form9->ComboBox1->setEditText(QString::fromLatin1(bad));
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(bad));
         EXPECT_THROW(WidthBoxValue(), EConvertError);
     }
 }

@@ -17,11 +17,11 @@
 #include "surface/TImage.h"
 #include "surface/ToolbarState.h"
 
-class Tform9 : public QWidget, public ToolbarState {
+class ToolbarWindow : public QWidget, public ToolbarState {
     Q_OBJECT
 public:
-    Tform9();
-    ~Tform9() override;
+    ToolbarWindow();
+    ~ToolbarWindow() override;
 
     // Strip, start button and handles.
     QFrame* Shape1;              // handle of the docked strip
@@ -249,8 +249,7 @@ public:
     void KeyColor(TColor color, int cycle);
     // Digits, colour letters and the tool letters, from the toolbar or the surface.
     void CharacterKey(const QString& text, bool onSurface);
-    // The swatch filled with a colour.
-    void PaintSwatch(TColor color);
+
 
     void SetAlphaBlendValue(int value);
     // The window takes the size of its visible controls.
@@ -266,6 +265,8 @@ public:
     bool AngleSnapChecked() const override;
     void StartButtonClick() override;
     void SurfaceKeyPress(const QString& text) override;
+    void PaintSwatch(TColor color) override;
+    void ChooseTool(int code) override { ToolButtonClick(code); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -282,4 +283,4 @@ private:
     bool closing_ = false;
 };
 
-extern Tform9* form9;
+extern ToolbarWindow* MainToolbar;

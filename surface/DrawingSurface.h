@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "graphics/TBitmap.h"
 #include "surface/TImage.h"
@@ -16,17 +18,16 @@
 
 class Tool;
 
-class TForm11 : public QWidget {
+class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm11(QWidget* owner = nullptr);
-    ~TForm11() override;
+    explicit DrawingSurface(QWidget* owner = nullptr);
+    ~DrawingSurface() override;
 
     // Controls.
     TImage* Image1;           // the picture being drawn on
     TImage* Image2;           // hidden clean background: the capture, or the blank board page
     QLabel* Label3;           // read-out label: white bold on navy
-    QLabel* Label1;           // text tool's preview
     QFrame* Paneltext;        // text tool's entry box
     QToolButton* SpeedButton1;  // text tool's confirm button "√"
     QFrame* Panel3;           // selection operations panel
@@ -63,8 +64,6 @@ public:
     double ScaleY = 1.0;
     std::unique_ptr<TBitmap> ScreenBitmap;  // the capture taken when the surface was made
     std::unique_ptr<TBitmap> SavedScreen;   // the normal picture kept while a board is shown
-    std::unique_ptr<TBitmap> SelCopy;       // selection working copies
-    std::unique_ptr<TBitmap> SelSnapshot;
     TColor SurfacePenColor = clBlack;
 
     // Frame points, in picture pixels.
@@ -79,60 +78,23 @@ public:
     // A tool step failed (a box held no whole number): the rest of the drag does
     // nothing and the release records what stayed on the picture.
     bool StrokeAborted = false;
-    // The pen and brush the current rubber-band preview was drawn with.
-    TPen PreviewPen;
-    TBrush PreviewBrush;
 
-    // Multi-click figures, reset with every new surface.
-    bool PolylineActive = false;   // right-angle polyline
-    bool ParabolaBending = false;  // parabola: chord fixed, vertex being dragged
-    int CurveStage = 0;            // smooth curve
-    bool PolygonActive = false;    // polygon
-    int ArcStep = 0;               // arc: 0 centre, 1 radius, 2 arc
-    int ProtractorStage = 0;       // protractor
+    // What a tool family remembers between events, created on first use and gone
+    // with the surface. T is default-constructible or constructible from the surface.
+    template <typename T>
+    T& State();
 
-    // Freehand pens and lines.
-    // Hand-made dashes of freehand strokes. The phase (DashDone, GapDone, InGap) is
-    // never reset, so the next dashed stroke carries on where the last one stopped.
-    TPoint DashAnchor;  // where the current dash or gap began
-    int DashLength = 0;
-    int GapLength = 0;
-    int DashDone = 0;
-    int GapDone = 0;
-    bool InGap = false;
-    // The colour-changing line's channels and their steps.
-    int WalkR = 0, WalkG = 0, WalkB = 0;
-    int WalkDR = 0, WalkDG = 0, WalkDB = 0;
-    // Right-angle polyline: the last committed vertex, and the preview segment on the
-    // picture (its end, its pen, and the pixels it left, to tell whether the picture
-    // changed under it before it is taken away).
-    TPoint PolylineAnchor;
-    bool PolylinePreviewShown = false;
-    TPoint PolylinePreviewEnd;
-    TPen PolylinePreviewPen;
-    QRect PolylinePreviewBox;
-    QImage PolylinePreviewPixels;
-
-    // Rectangles, circles, marks and text, erasers and fills.
-    TPoint CircleCentre;             // circle about a point: its press point
-    int CircleRadius = 0;            // circle or arc: current radius
-    TPoint ArcCentre;                // arc: centre
-    TPoint ArcStart;                 // arc: start point on the rim
-    bool SkipFirstArcErase = false;  // arc: no arc preview on the picture yet
-    TImage* Image3 = nullptr;        // tick mark artwork (hidden)
-    TImage* Image4 = nullptr;        // cross mark artwork (hidden)
-    class QLineEdit* Edit1 = nullptr;      // text tool: the text being typed
-    QToolButton* SpeedButton1a = nullptr;  // text tool: font dialog
-    QToolButton* SpeedButton1b = nullptr;  // text tool: close without drawing "×"
-    QLabel* Label24 = nullptr;             // text tool: drag handle "||"
-    TFont TextFont;                        // text tool: the font of Edit1 and of the drawn text
-    bool TextPanelDragging = false;
-    QPoint TextPanelGrab;                  // grab point within Label24
-    TColor FillColour = clBlack;           // same-colour fill: colour painted
-    TColor TargetColour = clBlack;         // same-colour fill: colour replaced
-    int FillVisitCount = 0;                // same-colour fill: visits so far
-    // Builds the text panel's controls and the mark artwork (MarksText.cpp).
-    void BuildMarksAndText();
+    // The toolbar chose another tool: the one that was current drops its half-built
+    // figure, the new one is told it was chosen.
+    void ToolChanged(int previousTool);
+    // Undo, redo, clear-all and switch-off: the current tool drops its half-built
+    // figure, and a drag in progress ends without a release step.
+    void AbandonFigure();
+    // Puts the newest recorded picture back within box: a multi-click figure, which
+    // records nothing until it is complete, takes itself off the picture this way.
+    void RestoreRecorded(const QRect& box);
+    // The option panels of the surface for the chosen tool.
+    void ShowToolPanels(int code);
 
     // Picture files.
     // What the surface shows at screen size: the picture through the current zoom and
@@ -188,7 +150,39 @@ private:
     bool RunToolStep(const Tool* tool, Step step);
     void FormCreate();
     void PlaceParameterPanels();
+    void EndDrag();
+
+    struct StateBase {
+        virtual ~StateBase() = default;
+    };
+    template <typename T>
+    struct StateOf final : StateBase {
+        template <typename... A>
+        explicit StateOf(A&... a) : Value(a...) {}
+        T Value;
+    };
+    static int NextStateSlot();
+    template <typename T>
+    static int StateSlot() {
+        static const int slot = NextStateSlot();
+        return slot;
+    }
+    std::vector<std::unique_ptr<StateBase>> states_;
 };
 
+template <typename T>
+T& DrawingSurface::State() {
+    const int slot = StateSlot<T>();
+    if (slot >= int(states_.size())) states_.resize(slot + 1);
+    auto& held = states_[slot];
+    if (!held) {
+        if constexpr (std::is_constructible_v<T, DrawingSurface&>)
+            held = std::make_unique<StateOf<T>>(*this);
+        else
+            held = std::make_unique<StateOf<T>>();
+    }
+    return static_cast<StateOf<T>&>(*held).Value;
+}
+
 // The surface of the pointer that is on; nullptr while it is off.
-extern TForm11* Form11;
+extern DrawingSurface* CurrentSurface;

@@ -1,4 +1,4 @@
-#include "about/aboutUnit.h"
+#include "about/AboutBox.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-Taboutform* aboutform = nullptr;
+AboutBox* aboutBox = nullptr;
 
 namespace {
 QFont PixelFont(const QString& family, int pixels, bool bold = false) {
@@ -17,7 +17,7 @@ QFont PixelFont(const QString& family, int pixels, bool bold = false) {
 }
 }  // namespace
 
-Taboutform::Taboutform(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("关于"));
     setModal(false);

@@ -7,10 +7,10 @@
 class QLabel;
 class QPushButton;
 
-class Taboutform : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit Taboutform(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     QLabel* Label1;        // program name
     QLabel* Label2;        // version
@@ -20,4 +20,4 @@ public:
     QPushButton* Button1;  // close
 };
 
-extern Taboutform* aboutform;
+extern AboutBox* aboutBox;

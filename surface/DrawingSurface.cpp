@@ -1,4 +1,4 @@
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include "surface/Keys.h"
 #include "tools/Tool.h"
 
-TForm11* Form11 = nullptr;
+DrawingSurface* CurrentSurface = nullptr;
 
 namespace {
 
@@ -25,20 +25,20 @@ QFrame* NewPanel(QWidget* parent, int w, int h) {
 
 // Which option panel belongs to which tool codes.
 struct ParameterPanel {
-    QFrame* TForm11::*panel;
+    QFrame* DrawingSurface::*panel;
     int code;
     int alsoCode;
 };
 constexpr ParameterPanel kParameterPanels[] = {
-    {&TForm11::Panel123, 123, 123}, {&TForm11::Panel124, 124, 124}, {&TForm11::Panel125, 125, 125},
-    {&TForm11::Panel108, 108, 108}, {&TForm11::Panel109, 109, 109}, {&TForm11::Panel107, 107, 107},
-    {&TForm11::Panel106, 105, 106}, {&TForm11::Panel104, 104, 104}, {&TForm11::Panel115, 115, 115},
-    {&TForm11::Panel114, 114, 114},
+    {&DrawingSurface::Panel123, 123, 123}, {&DrawingSurface::Panel124, 124, 124}, {&DrawingSurface::Panel125, 125, 125},
+    {&DrawingSurface::Panel108, 108, 108}, {&DrawingSurface::Panel109, 109, 109}, {&DrawingSurface::Panel107, 107, 107},
+    {&DrawingSurface::Panel106, 105, 106}, {&DrawingSurface::Panel104, 104, 104}, {&DrawingSurface::Panel115, 115, 115},
+    {&DrawingSurface::Panel114, 114, 114},
 };
 
 }  // namespace
 
-TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+DrawingSurface::DrawingSurface(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Pemblo教学画板"));
     // The form paints its own background, so a zoomed-out picture leaves no stale
     // pixels around it.
@@ -48,8 +48,6 @@ TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     Image1 = new TImage(this);
     Image2 = new TImage(this);
     Image2->hide();
-    Label1 = new QLabel(this);
-    Label1->hide();
     Label3 = new QLabel(this);
     Label3->setStyleSheet(QStringLiteral("QLabel { background: #000080; color: white; }"));
     QFont readout(QStringLiteral("Arial Black"));
@@ -106,14 +104,13 @@ TForm11::TForm11(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     };
 
     FormCreate();
-    BuildMarksAndText();
 }
 
-TForm11::~TForm11() {
-    if (Form11 == this) Form11 = nullptr;
+DrawingSurface::~DrawingSurface() {
+    if (CurrentSurface == this) CurrentSurface = nullptr;
 }
 
-void TForm11::FormCreate() {
+void DrawingSurface::FormCreate() {
     const int sw = Screen::Width();
     const int sh = Screen::Height();
     setGeometry(0, 0, sw, sh);
@@ -124,7 +121,12 @@ void TForm11::FormCreate() {
     } catch (const EConvertError&) {
         // The box holds something that is not a number: keep the pen width in use.
     }
-    Label1->setFont(QFont(QStringLiteral("Arial"), 2 * width + 8));
+    // The text font: the pen colour and a size that follows the pen width at the
+    // moment the surface is made; afterwards only the text tool's font dialog changes it.
+    TFont font;
+    font.Color = Toolbar().PenColor;
+    font.SetSize(2 * width + 8);
+    Canvas().Font = font;
     Canvas().Brush.Style = bsClear;
 
     Panel3->hide();
@@ -155,13 +157,10 @@ void TForm11::FormCreate() {
 
     SavedScreen = std::make_unique<TBitmap>();
     SavedScreen->Assign(*ScreenBitmap);
-    SelCopy = std::make_unique<TBitmap>();
-    SelCopy->Assign(*ScreenBitmap);
-    SelSnapshot = std::make_unique<TBitmap>();
     SurfacePenColor = Canvas().Pen.Color;
 }
 
-void TForm11::PlaceParameterPanels() {
+void DrawingSurface::PlaceParameterPanels() {
     const int sw = Screen::Width();
     const int sh = Screen::Height();
     for (const auto& entry : kParameterPanels) {
@@ -170,12 +169,12 @@ void TForm11::PlaceParameterPanels() {
     }
 }
 
-void TForm11::showEvent(QShowEvent* event) {
+void DrawingSurface::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void TForm11::FormShow() {
+void DrawingSurface::FormShow() {
     const int sw = Screen::Width();
     PageControl1->move(sw - PageControl1->width() - 10, PageControl1->y());
     Panel1->move(PageControl1->x(), PageControl1->y() + PageControl1->height() + 1);
@@ -193,14 +192,14 @@ void TForm11::FormShow() {
     }
 }
 
-void TForm11::closeEvent(QCloseEvent* event) {
+void DrawingSurface::closeEvent(QCloseEvent* event) {
     Toolbar().History.ReleaseImages();
     ScreenBitmap.reset();
     event->accept();
     deleteLater();
 }
 
-void TForm11::keyPressEvent(QKeyEvent* event) {
+void DrawingSurface::keyPressEvent(QKeyEvent* event) {
     if (const int key = VirtualKey(event)) {
         FormKeyDown(key);
         return;
@@ -208,7 +207,7 @@ void TForm11::keyPressEvent(QKeyEvent* event) {
     if (!event->text().isEmpty()) Toolbar().SurfaceKeyPress(event->text());
 }
 
-void TForm11::FormKeyDown(int key) {
+void DrawingSurface::FormKeyDown(int key) {
     switch (key) {
         case VK_RIGHT: Pan(10, 0); break;
         case VK_LEFT: Pan(-10, 0); break;
@@ -227,7 +226,7 @@ void TForm11::FormKeyDown(int key) {
         Toolbar().SetZoom100Enabled(true);
 }
 
-void TForm11::wheelEvent(QWheelEvent* event) {
+void DrawingSurface::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta > 0)
         ZoomIn();
@@ -235,13 +234,43 @@ void TForm11::wheelEvent(QWheelEvent* event) {
         ZoomOut();
 }
 
-void TForm11::MapPointer(int X, int Y) {
+void DrawingSurface::MapPointer(int X, int Y) {
     ScaleX = double(BaseWidth) / ViewWidth;
     ScaleY = double(BaseHeight) / ViewHeight;
     CurPoint = Point(Round(X * ScaleX), Round(Y * ScaleY));
 }
 
-void TForm11::SyncParameterPanels(int code) {
+int DrawingSurface::NextStateSlot() {
+    static int next = 0;
+    return next++;
+}
+
+void DrawingSurface::ToolChanged(int previousTool) {
+    if (const Tool* previous = ToolFor(previousTool)) previous->Abandon(*this);
+    EndDrag();
+    if (const Tool* chosen = ToolFor(Toolbar().CurrentTool)) chosen->Chosen(*this);
+}
+
+void DrawingSurface::AbandonFigure() {
+    if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) tool->Abandon(*this);
+    EndDrag();
+}
+
+// A drag cut short by abandoning its figure: the remaining moves draw nothing and the
+// release runs no tool step.
+void DrawingSurface::EndDrag() {
+    if (!ButtonDown) return;
+    ButtonDown = false;
+    StrokeAborted = true;
+    PrevPoint = PressPoint;
+}
+
+void DrawingSurface::ShowToolPanels(int code) {
+    SyncParameterPanels(code);
+    Panel114->setVisible(code == 114);
+}
+
+void DrawingSurface::SyncParameterPanels(int code) {
     for (const auto& entry : kParameterPanels) {
         // Panel114 follows tool selection only, not presses on the picture.
         if (entry.code == 114) continue;
@@ -250,7 +279,7 @@ void TForm11::SyncParameterPanels(int code) {
 }
 
 template <typename Step>
-bool TForm11::RunToolStep(const Tool* tool, Step step) {
+bool DrawingSurface::RunToolStep(const Tool* tool, Step step) {
     try {
         step();
         return true;
@@ -263,7 +292,7 @@ bool TForm11::RunToolStep(const Tool* tool, Step step) {
     }
 }
 
-void TForm11::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     MapPointer(X, Y);
     PressPoint = PrevPoint = MoveOrigin = MovePoint = CurPoint;
     SyncParameterPanels(Toolbar().CurrentTool);
@@ -283,7 +312,7 @@ void TForm11::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int
     if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) RunToolStep(tool, [&] { tool->Press(*this); });
 }
 
-void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
+void DrawingSurface::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     // A press on the top row or the left column starts nothing.
     if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
     MapPointer(X, Y);
@@ -312,7 +341,7 @@ void TForm11::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     }
 }
 
-void TForm11::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+void DrawingSurface::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     Label3->hide();
     Panel125->setVisible(Toolbar().CurrentTool == 125);
     if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;

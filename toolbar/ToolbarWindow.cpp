@@ -1,4 +1,4 @@
-#include "toolbar/Unit9.h"
+#include "toolbar/ToolbarWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,9 +12,9 @@
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Ticks.h"
-#include "surface/Unit11.h"
+#include "surface/DrawingSurface.h"
 
-Tform9* form9 = nullptr;
+ToolbarWindow* MainToolbar = nullptr;
 
 namespace {
 // Captions break lines where the original layout does.
@@ -37,7 +37,7 @@ QToolButton* NewButton(QWidget* parent, int left, int top, int w, int h, const Q
 QString OptionIni() { return QStringLiteral("option.ini"); }
 }  // namespace
 
-Tform9::Tform9() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     SetToolbar(this);
     setWindowTitle(QStringLiteral("电子教鞭  "));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -141,26 +141,26 @@ Tform9::Tform9() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::W
     FormCreate();
 }
 
-Tform9::~Tform9() {
-    delete Form11;
-    if (form9 == this) form9 = nullptr;
+ToolbarWindow::~ToolbarWindow() {
+    delete CurrentSurface;
+    if (MainToolbar == this) MainToolbar = nullptr;
 }
 
-QString Tform9::StartCaption() const { return SpeedButton1->text(); }
+QString ToolbarWindow::StartCaption() const { return SpeedButton1->text(); }
 
-void Tform9::AutoSize() {
+void ToolbarWindow::AutoSize() {
     QRect area;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isHidden()) area = area.united(child->geometry());
     resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
 }
 
-void Tform9::SetAlphaBlendValue(int value) {
+void ToolbarWindow::SetAlphaBlendValue(int value) {
     AlphaBlendValue = value;
     setWindowOpacity(value / 255.0);
 }
 
-void Tform9::FormCreate() {
+void ToolbarWindow::FormCreate() {
     BitBtn1->setText(QStringLiteral("物\n理\n画\n板"));
     AutoSize();
     BitBtn1->show();
@@ -171,12 +171,12 @@ void Tform9::FormCreate() {
          ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), Screen::Height() / 2));
 }
 
-void Tform9::showEvent(QShowEvent* event) {
+void ToolbarWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void Tform9::FormShow() {
+void ToolbarWindow::FormShow() {
     ToolbarDragging = false;
     PenMixMode = pmCopy;
     ResetBoardPages(*this);
@@ -213,7 +213,7 @@ void Tform9::FormShow() {
     }
 }
 
-void Tform9::jiaobianstart() {
+void ToolbarWindow::jiaobianstart() {
     SpeedButton23->setEnabled(false);
     if (PointerOn) return;
     SpeedButton25->setEnabled(true);
@@ -222,8 +222,8 @@ void Tform9::jiaobianstart() {
     hide();
     BusyWait(100);
 
-    auto* surface = new TForm11();
-    Form11 = surface;
+    auto* surface = new DrawingSurface();
+    CurrentSurface = surface;
     surface->setWindowState(Qt::WindowFullScreen);
     surface->show();
     surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
@@ -247,12 +247,13 @@ void Tform9::jiaobianstart() {
     SpeedButton5Click();
 }
 
-void Tform9::jiaobianend() {
+void ToolbarWindow::jiaobianend() {
     SpeedButton25->setEnabled(false);
-    if (Form11) {
-        StoreCurrentPage(*Form11, *this);
-        TForm11* surface = Form11;
-        Form11 = nullptr;
+    if (CurrentSurface) {
+        CurrentSurface->AbandonFigure();
+        StoreCurrentPage(*CurrentSurface, *this);
+        DrawingSurface* surface = CurrentSurface;
+        CurrentSurface = nullptr;
         surface->close();
     }
     PointerOn = false;
@@ -269,19 +270,19 @@ void Tform9::jiaobianend() {
     Timer3->start();
 }
 
-void Tform9::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {
+void ToolbarWindow::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {
     if (button == Qt::LeftButton) ToolbarDragging = true;
     GrabStart = GrabLast = screenPos;
 }
 
-void Tform9::SpeedButton1MouseMove(const QPoint& screenPos) {
+void ToolbarWindow::SpeedButton1MouseMove(const QPoint& screenPos) {
     Timer1->stop();
     if (!ToolbarDragging) return;
     move(x() + screenPos.x() - GrabLast.x(), y() + screenPos.y() - GrabLast.y());
     GrabLast = screenPos;
 }
 
-void Tform9::SpeedButton1MouseUp(const QPoint& screenPos) {
+void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
     if (click) {
@@ -293,7 +294,7 @@ void Tform9::SpeedButton1MouseUp(const QPoint& screenPos) {
     FinishStartButtonRelease();
 }
 
-void Tform9::StartButtonClick() {
+void ToolbarWindow::StartButtonClick() {
     if (StartCaption() == kCaptionOff)
         jiaobianstart();
     else
@@ -301,7 +302,7 @@ void Tform9::StartButtonClick() {
     FinishStartButtonRelease();
 }
 
-void Tform9::FinishStartButtonRelease() {
+void ToolbarWindow::FinishStartButtonRelease() {
     BitBtn1->resize(BitBtn1->width(), SpeedButton25->isVisible() ? Panel6->height() : SpeedButton1->height());
     SpeedButton49->setEnabled(Panel6->isVisible());
     AutoSize();
@@ -309,7 +310,7 @@ void Tform9::FinishStartButtonRelease() {
     BitBtn1->setText(kStripOut);
 }
 
-void Tform9::SpeedButton2Click() {
+void ToolbarWindow::SpeedButton2Click() {
     DrawMode = !DrawMode;
     if (DrawMode) {
         SpeedButton2->setText(QStringLiteral("绘图状态"));
@@ -318,29 +319,29 @@ void Tform9::SpeedButton2Click() {
         SpeedButton2->setText(QStringLiteral("移动状态"));
         SpeedButton2->setToolTip(QStringLiteral("现在是移动状态，单击改变为绘图状态"));
     }
-    if (Form11) Form11->Image1->setCursor(DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
+    if (CurrentSurface) CurrentSurface->Image1->setCursor(DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
 }
 
-void Tform9::SpeedButton5Click() {
-    if (Form11) ClearAll(*Form11, *this);
+void ToolbarWindow::SpeedButton5Click() {
+    if (CurrentSurface) ClearAll(*CurrentSurface, *this);
 }
 
-void Tform9::SpeedButton23Click() { Undo(); }
-void Tform9::SpeedButton79Click() { Redo(); }
+void ToolbarWindow::SpeedButton23Click() { Undo(); }
+void ToolbarWindow::SpeedButton79Click() { Redo(); }
 
-void Tform9::N1Click() {
+void ToolbarWindow::N1Click() {
     jiaobianend();
     close();
 }
 
-void Tform9::BitBtn2Click() { close(); }
+void ToolbarWindow::BitBtn2Click() { close(); }
 
-void Tform9::Dock() {
+void ToolbarWindow::Dock() {
     SetLeft(Screen::Width() - BitBtn1->width());
     SetAlphaBlendValue(80);
 }
 
-void Tform9::Timer1Timer() {
+void ToolbarWindow::Timer1Timer() {
     const int sw = Screen::Width();
     if (Panel6->isHidden() && Left() < sw - 15) SetLeft(Left() + 4);
     if (Panel6->isVisible() && Left() < sw - 136) SetLeft(Left() + 4);
@@ -358,17 +359,17 @@ void Tform9::Timer1Timer() {
     }
 }
 
-void Tform9::Timer3Timer() {
+void ToolbarWindow::Timer3Timer() {
     SetLeft(Screen::Width() - BitBtn1->width());
     BitBtn1->hide();
     SetAlphaBlendValue(80);
     Timer3->stop();
 }
 
-void Tform9::closeEvent(QCloseEvent* event) {
-    if (PointerOn && Form11) {
-        TForm11* surface = Form11;
-        Form11 = nullptr;
+void ToolbarWindow::closeEvent(QCloseEvent* event) {
+    if (PointerOn && CurrentSurface) {
+        DrawingSurface* surface = CurrentSurface;
+        CurrentSurface = nullptr;
         surface->close();
     }
     UnregisterHotKey(HotKeyId);
@@ -378,7 +379,7 @@ void Tform9::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-bool Tform9::eventFilter(QObject* watched, QEvent* event) {
+bool ToolbarWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool handle = watched == SpeedButton1 || watched == BitBtn1 || watched == Shape1;
     if (!handle) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -406,10 +407,10 @@ bool Tform9::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-QString Tform9::WidthText() const { return ComboBox1->currentText(); }
-void Tform9::SetUndoEnabled(bool on) { SpeedButton23->setEnabled(on); }
-bool Tform9::UndoEnabled() const { return SpeedButton23->isEnabled(); }
-void Tform9::SetRedoEnabled(bool on) { SpeedButton79->setEnabled(on); }
-bool Tform9::RedoEnabled() const { return SpeedButton79->isEnabled(); }
-void Tform9::SetZoom100Enabled(bool on) { SpeedButton77->setEnabled(on); }
-bool Tform9::AngleSnapChecked() const { return N10->isChecked(); }
+QString ToolbarWindow::WidthText() const { return ComboBox1->currentText(); }
+void ToolbarWindow::SetUndoEnabled(bool on) { SpeedButton23->setEnabled(on); }
+bool ToolbarWindow::UndoEnabled() const { return SpeedButton23->isEnabled(); }
+void ToolbarWindow::SetRedoEnabled(bool on) { SpeedButton79->setEnabled(on); }
+bool ToolbarWindow::RedoEnabled() const { return SpeedButton79->isEnabled(); }
+void ToolbarWindow::SetZoom100Enabled(bool on) { SpeedButton77->setEnabled(on); }
+bool ToolbarWindow::AngleSnapChecked() const { return N10->isChecked(); }
