@@ -1,0 +1,187 @@
+#include "Harness.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+
+namespace e2e {
+
+QString pembloBinary;
+
+QRgb Pattern(int x, int y) {
+    return qRgb((x * 5) & 0xFF, (y * 3) & 0xFF, ((x / 16 + y / 16) % 2) ? 200 : 40);
+}
+
+Desktop::Desktop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setGeometry(0, 0, kW, kH);
+    image_ = QImage(kW, kH, QImage::Format_RGB32);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) image_.setPixel(x, y, Pattern(x, y));
+}
+
+void Desktop::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, image_); }
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (condition()) return true;
+        Pump(50);
+    }
+    return condition();
+}
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    // Keep painting the desktop meanwhile: a window the program hides uncovers it.
+    QElapsedTimer t;
+    t.start();
+    while (!p.waitForFinished(5) && t.elapsed() < 10000) QCoreApplication::processEvents();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void Xdo(const QStringList& args) { Run(QStringLiteral("xdotool"), args); }
+
+void ClickAt(QPoint p, int button) {
+    Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    Xdo({"click", QString::number(button)});
+}
+
+void DragOnScreen(QPoint from, QPoint to, int steps) {
+    Xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    Xdo({"mousedown", "1"});
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    }
+    Xdo({"mouseup", "1"});
+}
+
+QImage GrabScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Screen rectangle of the toolbar window, found by its caption.
+QRect ToolbarRect() {
+    const QString id =
+        Run(QStringLiteral("xdotool"), {"search", "--name", QStringLiteral("电子教鞭")}).section('\n', 0, 0);
+    if (id.isEmpty()) return {};
+    const QString shell = Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : shell.split('\n')) {
+        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
+        if (key == "X") x = value.toInt();
+        if (key == "Y") y = value.toInt();
+        if (key == "WIDTH") w = value.toInt();
+        if (key == "HEIGHT") h = value.toInt();
+    }
+    return QRect(x, y, w, h);
+}
+
+// Pixels of the screen that differ from what the pattern shifted by offset predicts,
+// outside the excluded rectangle.
+int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded) {
+    int bad = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 3)
+        for (int x = region.left(); x <= region.right(); x += 3) {
+            if (excluded.contains(x, y)) continue;
+            const int sx = x - offset.x(), sy = y - offset.y();
+            if (sx < 0 || sy < 0 || sx >= kW || sy >= kH) continue;
+            if (screen.pixel(x, y) != Pattern(sx, sy)) ++bad;
+        }
+    return bad;
+}
+
+void Pemblo::SetUp() {
+    desktop_ = std::make_unique<Desktop>();
+    desktop_->show();
+    ASSERT_TRUE(WaitFor([] { return GrabScreen().pixel(500, 300) == Pattern(500, 300); }));
+    ASSERT_TRUE(dir_.isValid());
+    // A copy of the program in its own folder, so its "option.ini" stays there.
+    const QString copy = dir_.filePath(QStringLiteral("pemblo"));
+    ASSERT_TRUE(QFile::copy(Binary(), copy));
+    BeforeStart();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.start(copy, {});
+    ASSERT_TRUE(program_.waitForStarted());
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "toolbar window never appeared";
+    Pump(300);
+}
+
+void Pemblo::TearDown() {
+    if (program_.state() != QProcess::NotRunning) {
+        program_.terminate();
+        if (!program_.waitForFinished(5000)) program_.kill();
+    }
+}
+
+QRect Pemblo::SwitchOn() {
+    const QRect docked = ToolbarRect();
+    // The start button: (16, 0, 21 × 46) inside the toolbar.
+    ClickAt(docked.topLeft() + QPoint(16 + 10, 20));
+    QRect toolbar;
+    EXPECT_TRUE(WaitFor([&] {
+        toolbar = ToolbarRect();
+        return toolbar.width() > 200;
+    })) << "the pointer did not switch on";
+    Pump(500);
+    return ToolbarRect();
+}
+
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: test_e2e PATH-TO-PEMBLO\n");
+        return 2;
+    }
+    e2e::pembloBinary = QString::fromLocal8Bit(argv[1]);
+
+    // A private X server; -displayfd picks a free display number.
+    int fds[2];
+    if (pipe(fds) != 0) return 2;
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", QString::number(fds[1]), "-screen", "0",
+                  QStringLiteral("%1x%2x24").arg(e2e::kW).arg(e2e::kH), "-nolisten", "tcp"});
+    if (!server.waitForStarted()) {
+        fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    ::close(fds[1]);
+    char buf[16] = {};
+    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    if (n <= 0) return 1;
+    const QByteArray display = ":" + QByteArray(buf).trimmed();
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int result;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    server.terminate();
+    server.waitForFinished(3000);
+    return result;
+}

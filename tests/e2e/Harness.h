@@ -1,0 +1,77 @@
+#pragma once
+// The end-to-end harness: the real program on a private Xvfb, driven by xdotool as a
+// teacher would drive it, and the screen read back. The test program is itself an X
+// client: it shows the "desktop" (a full-screen pattern) and grabs the screen to
+// check what is shown.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace e2e {
+
+// The program under test, from the command line.
+extern QString pembloBinary;
+// The private X server's screen.
+constexpr int kW = 1024;
+constexpr int kH = 768;
+
+// The desktop's pixel at (x, y): differs from its neighbours almost everywhere.
+QRgb Pattern(int x, int y);
+
+// A full-screen window showing the pattern: the desktop the program freezes.
+class Desktop : public QWidget {
+public:
+    Desktop();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage image_;
+};
+
+// Runs the event loop for ms milliseconds.
+void Pump(int ms);
+// Pumps until condition holds or ms pass; the condition's last answer.
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000);
+// Runs a program to its end (at most 10 s) and returns what it printed.
+QString Run(const QString& program, const QStringList& args);
+void Xdo(const QStringList& args);
+// A real click at a screen position, and a real drag through several moves.
+void ClickAt(QPoint p, int button = 1);
+void DragOnScreen(QPoint from, QPoint to, int steps = 6);
+QImage GrabScreen();
+// Screen rectangle of the toolbar window, found by its caption.
+QRect ToolbarRect();
+// Pixels (every third) of the screen that differ from what the pattern shifted by
+// offset predicts, inside region and outside the excluded rectangle.
+int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded);
+
+// Starts the program (a copy in its own folder, so its INI files stay there) over
+// the desktop, and waits for its toolbar.
+class Pemblo : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs before the program starts: a test may write INI files into dir_ here.
+    virtual void BeforeStart() {}
+    // The program to start (a sanitizer build, say, instead of the plain one).
+    virtual QString Binary() const { return pembloBinary; }
+    // Clicks the start button of the docked or pulled-out toolbar and waits until the
+    // pointer is on (the tool panel is out).
+    QRect SwitchOn();
+
+    std::unique_ptr<Desktop> desktop_;
+    QTemporaryDir dir_;
+    QProcess program_;
+};
+
+}  // namespace e2e
