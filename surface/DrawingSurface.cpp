@@ -256,12 +256,12 @@ void DrawingSurface::AbandonFigure() {
     EndDrag();
 }
 
-// A drag cut short by abandoning its figure: the remaining moves draw nothing and the
-// release runs no tool step.
+// A drag cut short by abandoning its figure: the remaining moves draw nothing, and the
+// release neither runs a tool step nor records the unchanged picture.
 void DrawingSurface::EndDrag() {
     if (!ButtonDown) return;
     ButtonDown = false;
-    StrokeAborted = true;
+    DragAbandoned = true;
     PrevPoint = PressPoint;
 }
 
@@ -298,6 +298,7 @@ void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int
     SyncParameterPanels(Toolbar().CurrentTool);
     ButtonDown = true;
     StrokeAborted = false;
+    DragAbandoned = false;
     Paneltext->hide();
     SpeedButton1->hide();
     Image1->setCursor(Toolbar().DrawMode ? Qt::ArrowCursor : Qt::SizeAllCursor);
@@ -350,6 +351,15 @@ void DrawingSurface::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X
     SelectionActive = false;
     Panel3->hide();
     Panel4->hide();
+    if (DragAbandoned) {
+        DragAbandoned = false;
+        return;
+    }
+    // A drag in the move state pans the view and changes no pixel: no step to record.
+    if (!Toolbar().DrawMode) {
+        StrokeAborted = false;
+        return;
+    }
     if (Toolbar().DrawMode && !StrokeAborted) {
         if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) {
             bool finished = true;

@@ -78,6 +78,9 @@ public:
     // A tool step failed (a box held no whole number): the rest of the drag does
     // nothing and the release records what stayed on the picture.
     bool StrokeAborted = false;
+    // The figure of the drag in progress was abandoned (undo, tool change…): the
+    // release runs no tool step and records nothing.
+    bool DragAbandoned = false;
 
     // What a tool family remembers between events, created on first use and gone
     // with the surface. T is default-constructible or constructible from the surface.

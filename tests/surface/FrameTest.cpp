@@ -124,6 +124,8 @@ TEST_F(FrameTest, MoveStateDragsThePictureByThePointersDisplacement) {
     EXPECT_EQ(MainToolbar->SpeedButton2->text(), QStringLiteral("移动状态"));
     EXPECT_FALSE(MainToolbar->SpeedButton77->isEnabled());
     const QImage before = Picture();
+    const int count = MainToolbar->HistoryCount;
+    const bool undo = MainToolbar->UndoEnabled();
 
     // Image1's own coordinates: the picture moves under the pointer, so each move
     // reports the pointer relative to where the picture now is.
@@ -136,8 +138,9 @@ TEST_F(FrameTest, MoveStateDragsThePictureByThePointersDisplacement) {
 
     EXPECT_TRUE(MainToolbar->SpeedButton77->isEnabled());
     EXPECT_EQ(Picture(), before);
-    EXPECT_TRUE(MainToolbar->UndoEnabled());
-    EXPECT_EQ(MainToolbar->HistoryCount, 2);
+    // Panning changes no pixel: no undo step that would seem to do nothing.
+    EXPECT_EQ(MainToolbar->UndoEnabled(), undo);
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
     // Only the press ran: no drawing steps in the move state.
     EXPECT_EQ(recorder.steps, QStringList({"press 100,100", "hover", "hover"}));
 }

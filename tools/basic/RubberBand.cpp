@@ -13,7 +13,8 @@ void RubberBandTool::Press(DrawingSurface& s) const {
 }
 
 // The preview is erased with the pen it was drawn with, even if the width box or a
-// width key changed the pen since.
+// width key changed the pen since. Afterwards no preview is left, so a step that fails
+// later (a bad width at the release) cannot invert it back.
 void RubberBandTool::ErasePreview(DrawingSurface& s) const {
     if (s.PrevPoint == s.PressPoint) return;
     TCanvas& c = s.Canvas();
@@ -22,14 +23,14 @@ void RubberBandTool::ErasePreview(DrawingSurface& s) const {
     c.Brush = preview.PreviewBrush;
     c.Pen.Mode = pmNotXor;
     Figure(s, c, s.PressPoint, s.PrevPoint);
+    s.PrevPoint = s.PressPoint;
 }
 
 void RubberBandTool::Move(DrawingSurface& s) const {
     TCanvas& c = s.Canvas();
-    ErasePreview(s);
     // Nothing is previewed from here until the new figure is drawn: if reading the
     // pen fails, there is nothing left to remove.
-    s.PrevPoint = s.PressPoint;
+    ErasePreview(s);
     SetPen(s, c);
     c.Pen.Mode = pmNotXor;
     RubberBandState& preview = s.State<RubberBandState>();
@@ -44,7 +45,6 @@ void RubberBandTool::Move(DrawingSurface& s) const {
 
 bool RubberBandTool::Release(DrawingSurface& s) const {
     ErasePreview(s);
-    s.PrevPoint = s.PressPoint;
     TCanvas& c = s.Canvas();
     SetPen(s, c);
     c.Pen.Mode = Toolbar().PenMixMode;
@@ -56,7 +56,6 @@ bool RubberBandTool::Release(DrawingSurface& s) const {
 void RubberBandTool::Cancel(DrawingSurface& s) const {
     ErasePreview(s);
     s.Canvas().Pen.Mode = pmCopy;
-    s.PrevPoint = s.PressPoint;
 }
 
 void RubberBandTool::Abandon(DrawingSurface& s) const {

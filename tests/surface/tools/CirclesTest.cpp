@@ -248,3 +248,61 @@ TEST_F(CirclesTest, ArcWalkThrough) {
 TEST_F(CirclesTest, WidthBoxWithoutANumberStopsTheDrag) {
     ExpectBadWidthStopsTheDrag({4, 44, 40, 440}, QStringLiteral("wide"));
 }
+
+TEST_F(CirclesTest, WidthBoxFailingAtTheReleaseLeavesNoPreview) {
+    ExpectBadWidthStopsTheDrag({4, 44, 40, 440}, QStringLiteral("4x"), true);
+}
+
+// A half-built arc dropped by undo, by another tool chosen on the toolbar, or by
+// clear-all leaves none of its marks, the rest of its drag draws nothing, and the next
+// press starts a new arc.
+TEST_F(CirclesTest, AbandonedArcLeavesNoMarksAndStartsAfresh) {
+    struct Way {
+        const char* name;
+        std::function<void()> abandon;
+        // What the picture holds afterwards, from the pictures before and after the stroke.
+        std::function<QImage(const QImage& beforeStroke, const QImage& afterStroke)> expected;
+    };
+    const std::vector<Way> ways = {
+        {"undo", [] { MainToolbar->SpeedButton23Click(); }, [](const QImage& b, const QImage&) { return b; }},
+        {"tool change", [] { MainToolbar->SpeedButton8->click(); },
+         [](const QImage&, const QImage& a) { return a; }},
+        {"clear-all", [] { MainToolbar->SpeedButton5Click(); },
+         [](const QImage&, const QImage&) { return CurrentSurface->ScreenBitmap->Image(); }},
+    };
+    // Centre, radius and start point, a few arc previews, then the second drag goes on.
+    const auto arc = [this](QPoint centre, bool finish) {
+        Drag(centre, centre + QPoint(100, 0));
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, centre.x() + 80, centre.y() - 50);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, centre.x() + 20, centre.y() + 80);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, centre.x() - 100, centre.y() - 10);
+        if (finish) CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, centre.x(), centre.y() - 100);
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        SwitchOn();
+        Setup(3, psSolid, pmCopy);
+        const QImage beforeStroke = Picture();
+        SurfaceFixture::Stroke(1);  // recorded, so undo has a step to take
+        const QImage afterStroke = Picture();
+        MainToolbar->ToolButtonClick(405);
+        arc(QPoint(400, 300), false);
+        ASSERT_NE(Picture(), afterStroke);
+
+        way.abandon();
+        EXPECT_EQ(CurrentSurface->State<ArcState>().ArcStep, 0);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 350, 200);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 350, 200);
+        const QImage left = Picture();
+        EXPECT_TRUE(left == way.expected(beforeStroke, afterStroke));
+
+        // The next arc draws what an arc started on a fresh tool draws on the same picture.
+        MainToolbar->ToolButtonClick(403);
+        arc(QPoint(600, 300), true);
+        const QImage drawn = Picture();
+        CurrentSurface->Picture().Assign(left);
+        arc(QPoint(600, 300), true);
+        EXPECT_TRUE(Picture() == drawn);
+        SwitchOff();
+    }
+}

@@ -390,3 +390,25 @@ TEST_F(PolylineTest, MovesWithTheButtonDownOnlyPreview) {
 }
 
 }  // namespace
+
+// Choosing another tool on the toolbar mid-polyline takes the preview away at once; the
+// committed segment stays, and the next click of the polyline tool starts a new one.
+TEST_F(PolylineTest, ToolChangeMidPolylineLeavesNoPreview) {
+    Click(QPoint(100, 100));
+    Hover(QPoint(300, 120));
+    Click(QPoint(300, 120));  // committed to (300, 100)
+    const QImage committed = Picture();
+    Hover(QPoint(310, 250));  // a vertical preview
+    ASSERT_NE(Picture(), committed);
+    MainToolbar->SpeedButton8->click();
+    EXPECT_EQ(MainToolbar->CurrentTool, 1);
+    EXPECT_EQ(Picture(), committed);
+    EXPECT_FALSE(CurrentSurface->State<PolylineState>().PolylineActive);
+    // The committed segment is part of the picture the next step records.
+    EXPECT_TRUE(CurrentSurface->RecordHistory);
+
+    MainToolbar->ToolButtonClick(22);
+    Click(QPoint(500, 500));
+    EXPECT_EQ(CurrentSurface->State<PolylineState>().PolylineAnchor, Point(500, 500));
+    EXPECT_EQ(Picture(), committed);
+}

@@ -288,3 +288,21 @@ TEST_F(MarksTextTest, TextFromAnUnrecordedClickJoinsTheNewestState) {
     MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), withText);
 }
+
+// Esc in the text box cancels the entry as "×" does: nothing drawn, nothing recorded,
+// and the pointer stays on with the same surface.
+TEST_F(MarksTextTest, EscInTheBoxCancelsTheEntryAndKeepsThePointerOn) {
+    MainToolbar->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    CurrentSurface->State<TextState>().Edit1->setText(QStringLiteral("Volta"));
+    const QImage before = Picture();
+    const int count = MainToolbar->HistoryCount;
+    DrawingSurface* surface = CurrentSurface;
+    PressKey(CurrentSurface->State<TextState>().Edit1, Qt::Key_Escape);
+    FlushDeletes();
+    ASSERT_EQ(CurrentSurface, surface);
+    EXPECT_TRUE(MainToolbar->PointerOn);
+    EXPECT_FALSE(CurrentSurface->Paneltext->isVisible());
+    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+}

@@ -221,6 +221,10 @@ TEST_F(RectanglesTest, WidthBoxWithoutANumberStopsTheDrag) {
     ExpectBadWidthStopsTheDrag({3, 9, 30, 90, 33, 330}, QStringLiteral("4x"));
 }
 
+TEST_F(RectanglesTest, WidthBoxFailingAtTheReleaseLeavesNoPreview) {
+    ExpectBadWidthStopsTheDrag({3, 9, 30, 90, 33, 330}, QStringLiteral("4x"), true);
+}
+
 // A width key pressed mid-drag changes the box's text: the old preview still goes
 // with the pen it was drawn with, and the final figure takes the new width.
 TEST_F(RectanglesTest, WidthKeyMidDragLeavesNoResidue) {

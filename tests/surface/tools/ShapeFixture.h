@@ -100,9 +100,11 @@ protected:
         }
     }
 
-    // A box that stops holding a whole number mid-drag: one message, the preview goes,
-    // the rest of the drag draws nothing and the release records the picture.
-    void ExpectBadWidthStopsTheDrag(std::initializer_list<int> codes, const QString& badText) {
+    // A box that stops holding a whole number mid-drag (or just before the release):
+    // one message, the preview goes, the rest of the drag draws nothing and the release
+    // records the picture.
+    void ExpectBadWidthStopsTheDrag(std::initializer_list<int> codes, const QString& badText,
+                                    bool atRelease = false) {
         for (int code : codes) {
             SCOPED_TRACE(code);
             Restart();
@@ -113,9 +115,10 @@ protected:
             CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, kPress.x(), kPress.y());
             CurrentSurface->Image1MouseMove(Qt::NoModifier, 380, 390);
             ASSERT_FALSE(Picture() == start_.Image());
-            MainToolbar->ComboBox1->setEditText(badText);
+            if (!atRelease) MainToolbar->ComboBox1->setEditText(badText);
             CurrentSurface->Image1MouseMove(Qt::NoModifier, 400, 420);
             CurrentSurface->Image1MouseMove(Qt::NoModifier, 420, 440);
+            if (atRelease) MainToolbar->ComboBox1->setEditText(badText);
             CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
             EXPECT_EQ(dialogs.Messages().size(), 1);
             EXPECT_TRUE(Picture() == start_.Image());

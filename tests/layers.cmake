@@ -1,0 +1,48 @@
+# Checks that #include lines point down the layers only: tools never reach the
+# toolbar's window, the surface never reaches the tools (only their registry), and
+# graphics and platform know nothing above them. Run as: cmake -DROOT=<src> -P layers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_graphics graphics)
+set(allowed_platform graphics platform)
+set(allowed_registry registry)
+set(allowed_surface graphics platform registry surface)
+set(allowed_tools graphics platform registry surface tools)
+set(allowed_boards graphics platform surface boards)
+set(allowed_gallery graphics platform registry surface gallery)
+set(allowed_about graphics platform about)
+set(allowed_toolbar graphics platform registry surface boards gallery about toolbar)
+set(allowed_app graphics platform registry surface tools boards gallery about toolbar app)
+
+function(module_of path out)
+    if(path MATCHES "^tools/Tool\\.(h|cpp)$")
+        set(${out} registry PARENT_SCOPE)
+    else()
+        string(REGEX MATCH "^[a-z]+" top "${path}")
+        set(${out} ${top} PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(bad "")
+foreach(dir graphics platform surface tools boards gallery about toolbar app)
+    file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+    foreach(source ${sources})
+        module_of(${source} from)
+        file(STRINGS ${ROOT}/${source} includes REGEX "^#include \"")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+            if(NOT target MATCHES "/")
+                continue()  # beside the file itself
+            endif()
+            module_of(${target} to)
+            if(NOT to IN_LIST allowed_${from})
+                string(APPEND bad "  ${source} (${from}) includes ${target} (${to})\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(bad)
+    message(FATAL_ERROR "Includes that point up the layers:\n${bad}")
+endif()
+message(STATUS "layers: every include points down")
