@@ -14,18 +14,42 @@ namespace {
 using Program = bench::BenchProgram;
 
 
+// A stroke that changes a 200 × 200 square somewhere on the picture, unlike the last.
+void SmallStroke(int n) {
+    TCanvas& c = CurrentSurface->Canvas();
+    const int w = CurrentSurface->Picture().Width() - 200, h = CurrentSurface->Picture().Height() - 200;
+    const int x = (n * 397) % w, y = (n * 211) % h;
+    c.Pen.Mode = pmCopy;
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = RGB(n * 40 % 256, n * 90 % 256, 200);
+    c.Pen.Color = c.Brush.Color;
+    c.Rectangle(x, y, x + 200, y + 200);
+}
+
+// A push of a 200 × 200 stroke with a full history (twenty states).
 void PushFull(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
-    for (int i = 0; i < 25; ++i) MainToolbar->PushHistory();
+    int n = 0;
+    for (; n < 25; ++n) {
+        SmallStroke(n);
+        MainToolbar->PushHistory();
+    }
     for (auto _ : state) {
+        state.PauseTiming();
+        SmallStroke(n++);
+        state.ResumeTiming();
         MainToolbar->PushHistory();
         benchmark::ClobberMemory();
     }
 }
 
+// An undo of a 200 × 200 stroke.
 void Undo(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
-    for (int i = 0; i < 25; ++i) MainToolbar->PushHistory();
+    for (int n = 0; n < 25; ++n) {
+        SmallStroke(n);
+        MainToolbar->PushHistory();
+    }
     for (auto _ : state) {
         MainToolbar->Undo();
         state.PauseTiming();
@@ -34,11 +58,23 @@ void Undo(benchmark::State& state) {
     }
 }
 
+// The history's bytes after 25 such strokes, in screen-sized pictures ("frames").
+void HistoryBytes(benchmark::State& state) {
+    Program program(state.range(0), state.range(1));
+    for (int n = 0; n < 25; ++n) {
+        SmallStroke(n);
+        MainToolbar->PushHistory();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(MainToolbar->History.Bytes());
+    const double frame = double(state.range(0)) * state.range(1) * 4;
+    state.counters["frames"] = double(MainToolbar->History.Bytes()) / frame;
+}
 
 }  // namespace
 
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK(PushFull)->Apply(bench::ScreenSizes)->Name("PushFull");
 BENCHMARK(Undo)->Apply(bench::ScreenSizes)->Name("Undo");
+BENCHMARK(HistoryBytes)->Apply(bench::ScreenSizes)->Name("HistoryBytes")->Iterations(1);
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -183,7 +183,7 @@ void DrawingSurface::FormShow() {
     // Slot 0 holds the picture itself, never a grab of the window: a grab would carry
     // the zoom and any floating panel back into the picture at the next undo.
     Toolbar().HistoryCount = 0;
-    Toolbar().History[0].Assign(Picture());
+    Toolbar().History.Record(0, Picture());
     SurfacePenColor = clBlack;
 
     if (CaptureFailed) {
@@ -193,7 +193,7 @@ void DrawingSurface::FormShow() {
 }
 
 void DrawingSurface::closeEvent(QCloseEvent* event) {
-    Toolbar().History.ReleaseImages();
+    Toolbar().History.Reset();
     ScreenBitmap.reset();
     event->accept();
     deleteLater();

@@ -4,34 +4,59 @@
 // drives. ToolbarWindow implements it; the surface and the tools see only this.
 
 #include <QString>
+#include <QImage>
+#include <QRect>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
 
 class DrawingSurface;
 
-// History slots 0..20. Slot 0 is fixed; slots 1..20 form a ring, so a push into a
-// full history moves the ring's start instead of copying nineteen bitmaps, while
-// History[i] still names the same states as a plain array would.
+// History slots 0..20, named as a plain array of twenty-one pictures would name them,
+// but kept small: slot 0 is a whole picture; of slots 1..20 only one whole picture is
+// kept (the slot last looked at), and each step from slot i - 1 to slot i keeps just
+// the rectangle that changed, holding the pixels of whichever side of the step the
+// whole picture is not on. Looking at another slot swaps those rectangles in and out
+// along the way, so it costs what the steps between changed.
 class THistoryRing {
 public:
     static constexpr int Slots = 21;
-    TBitmap& operator[](int slot);
-    const TBitmap& operator[](int slot) const;
-    // Every slot a new empty bitmap.
+    // The picture of a slot; an empty bitmap for a slot that holds none. The reference
+    // is good until the history is next looked at or changed.
+    const TBitmap& operator[](int slot);
+    bool Empty(int slot) const;
+    // The slot's state becomes picture; the slots after it no longer hold one. Slot 0
+    // starts the history afresh; any other slot must follow one that holds a state.
+    void Record(int slot, const TBitmap& picture);
+    // Every slot empty, every picture freed: nothing screen-sized is held while the
+    // pointer is off.
     void Reset();
-    // Slot i takes the state of slot i + 1 for i = 1..19; slot 20 keeps the old
-    // slot 1's buffer, ready to be overwritten.
+    // Slot i takes the state of slot i + 1 for i = 1..19; slot 20 is then empty.
     void DropOldest();
-    // Frees the pixels of slots 1..20.
-    void ReleaseImages();
+    // Bytes of pixels held, for the memory checks.
+    qsizetype Bytes() const;
 
 private:
-    int Physical(int slot) const;
-    std::array<std::unique_ptr<TBitmap>, Slots> slots_;
-    int start_ = 0;  // physical index (0..19) of logical slot 1 within slots 1..20
+    struct Step {
+        QRect rect;     // what changed; empty when nothing did
+        QImage pixels;  // the other side's pixels within rect
+    };
+    void MoveTo(int slot);
+    // Slots above 0 hold no state.
+    void ClearStates();
+    // Exchanges the pixels of step's rectangle between the whole picture and the step.
+    void Swap(Step& step);
+    Step& StepInto(int slot) { return steps_[size_t(slot - bottom_ - 1)]; }
+
+    TBitmap first_;            // slot 0
+    TBitmap whole_;            // the slot at_
+    int bottom_ = 0;           // slots bottom_..top_ above 0 hold states; none while top_ is 0
+    int at_ = 0;               // slot whole_ holds
+    int top_ = 0;
+    std::vector<Step> steps_;  // steps into slots bottom_ + 1..top_
 };
 
 class ToolbarState {

@@ -123,6 +123,11 @@ void Pemblo::SetUp() {
     program_.start(copy, {});
     ASSERT_TRUE(program_.waitForStarted());
     ASSERT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "toolbar window never appeared";
+    // Painted, not just mapped: a click before that may land on nothing.
+    ASSERT_TRUE(WaitFor([] {
+        const QRect bar = ToolbarRect() & QRect(0, 0, kW, kH);
+        return !bar.isEmpty() && Mismatches(GrabScreen(), {}, bar, {}) > 0;
+    })) << "toolbar window never painted";
     Pump(300);
 }
 

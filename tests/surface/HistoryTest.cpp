@@ -126,3 +126,31 @@ TEST_F(HistoryTest, UndoAfterAZoomedStrokeRestoresThePictureExactly) {
     MainToolbar->SpeedButton79Click();
     EXPECT_EQ(MainToolbar->History[2].Image(), Picture());
 }
+
+// At 3840 × 2160 the history of 25 small strokes holds less than two screen-sized
+// pictures (slot 0 and the one whole picture), walks all its states exactly, and
+// holds nothing once the pointer is off.
+TEST_F(HistoryTest, SmallStrokesCostWhatTheyChangedAt4K) {
+    StopProgram();
+    Screen::InjectSource(DesktopPattern(3840, 2160));
+    StartProgram();
+    SwitchOn();
+    const qsizetype frame = qsizetype(3840) * 2160 * 4;
+    std::vector<QImage> after;
+    for (int n = 1; n <= 25; ++n) {
+        Stroke(n);
+        after.push_back(Picture());
+    }
+    EXPECT_LT(MainToolbar->History.Bytes(), 2 * frame + frame / 10);
+    // Nineteen undos walk back through the newest twenty states, and redo forward.
+    for (int u = 1; u <= 19; ++u) {
+        MainToolbar->SpeedButton23Click();
+        ASSERT_TRUE(Picture() == after[24 - u]) << "undo " << u;
+    }
+    for (int r = 18; r >= 0; --r) {
+        MainToolbar->SpeedButton79Click();
+        ASSERT_TRUE(Picture() == after[24 - r]) << "redo to " << 24 - r;
+    }
+    SwitchOff();
+    EXPECT_EQ(MainToolbar->History.Bytes(), 0);
+}

@@ -122,11 +122,12 @@ void CommitText(DrawingSurface& s) {
     // belongs to that step, so that undo and redo take it away and bring it back, and
     // undoing a later stroke keeps it. A newest state that is not the picture the text
     // is written on (the picture changed since) is left alone.
-    TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
-    const bool clickRecorded = !newest.Empty() && newest.Image() == s.Picture().Image();
+    const int newest = Toolbar().HistoryCount;
+    const bool clickRecorded =
+        !Toolbar().History.Empty(newest) && Toolbar().History[newest].Image() == s.Picture().Image();
     c.TextOut(x, y, t.Edit1->text());
     s.Paneltext->hide();
-    if (clickRecorded) newest.Assign(s.Picture());
+    if (clickRecorded) Toolbar().History.Record(newest, s.Picture());
 }
 
 // Code 5: opens the text panel on the click.
