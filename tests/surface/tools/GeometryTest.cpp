@@ -1,0 +1,420 @@
+// Geometry figures through the pointer frame: the worked examples on pixels with their
+// read-outs, no preview residue in any pen mode, the final pens of patterned styles,
+// the option panels, and boxes that hold something unusable.
+
+#include <QLabel>
+#include <functional>
+#include <vector>
+
+#include "ShapeFixture.h"
+#include "tools/basic/StrokeHelpers.h"
+#include "tools/geometry/Geometry.h"
+
+namespace {
+
+using namespace shapetest;
+
+void Line(TCanvas& c, int x1, int y1, int x2, int y2) {
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+}
+
+// MoveTo the first point, LineTo the others.
+void Trace(TCanvas& c, std::initializer_list<QPoint> points) {
+    const QPoint* p = points.begin();
+    c.MoveTo(p->x(), p->y());
+    for (++p; p != points.end(); ++p) c.LineTo(p->x(), p->y());
+}
+
+// The picture with the area blacked out.
+QImage Outside(QImage image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) image.setPixel(x, y, 0);
+    return image;
+}
+
+// Every geometry code.
+const std::vector<int> kAllCodes = {101, 102, 103, 104, 107, 108, 109, 112};
+
+class GeometryTest : public ShapeFixture {
+protected:
+    GeometryPanels& Panels() { return CurrentSurface->State<GeometryPanels>(); }
+
+    // Chooses code as its toolbar button does, then drags from `from` through moves.
+    void DragWith(int code, QPoint from, const std::vector<QPoint>& moves) {
+        MainToolbar->ChooseTool(code);
+        Stroke(moves, from);
+    }
+
+    // The read-out while the pointer rests on `to`, then the release there.
+    QString ReadoutAt(int code, QPoint from, QPoint to) {
+        MainToolbar->ChooseTool(code);
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, to.x() + 7, to.y() - 5);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, to.x(), to.y());
+        const QString text = CurrentSurface->Label3->text();
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+        return text;
+    }
+};
+
+// The worked examples: the final picture is exactly the listed outline (checked on every
+// pixel) and the read-out says what the example says.
+TEST_F(GeometryTest, WorkedExamplesOnPixelsWithTheirReadouts) {
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void(GeometryPanels&)> settings;
+        QPoint from, to;
+        QString readout;
+        std::function<void(TCanvas&)> figure;
+    };
+    const auto none = [](GeometryPanels&) {};
+    const std::vector<Case> cases = {
+        {"square on a side dragged right",
+         101,
+         none,
+         {100, 200},
+         {200, 200},
+         "360° 100",
+         [](TCanvas& c) {
+             Line(c, 100, 200, 200, 200);
+             Trace(c, {{100, 200}, {100, 100}, {200, 100}, {200, 200}});
+             Dot(c, 150, 150);
+         }},
+        {"rectangle 2 : 1",
+         107,
+         none,
+         {100, 200},
+         {300, 200},
+         "360° 200",
+         [](TCanvas& c) {
+             Line(c, 100, 200, 300, 200);
+             Trace(c, {{100, 200}, {100, 100}, {300, 100}, {300, 200}});
+         }},
+        {"right triangle 60° clockwise",
+         108,
+         none,
+         {100, 200},
+         {200, 200},
+         "360° 100",
+         [](TCanvas& c) {
+             Trace(c, {{100, 200}, {200, 27}, {200, 200}});
+             Line(c, 100, 200, 200, 200);
+         }},
+        {"right triangle 60° anticlockwise",
+         108,
+         [](GeometryPanels& p) { p.RadioButton1082->setChecked(true); },
+         {100, 200},
+         {200, 200},
+         "360° 100",
+         [](TCanvas& c) {
+             Trace(c, {{100, 200}, {200, 373}, {200, 200}});
+             Line(c, 100, 200, 200, 200);
+         }},
+        {"right triangle",
+         102,
+         none,
+         {100, 100},
+         {200, 150},
+         "宽：100 高:50\n角度：27°",
+         [](TCanvas& c) {
+             Trace(c, {{100, 100}, {200, 150}, {100, 150}, {100, 100}});
+         }},
+        {"isosceles triangle",
+         103,
+         none,
+         {100, 100},
+         {200, 200},
+         "宽：100 高:100\n顶角：53",
+         [](TCanvas& c) {
+             Trace(c, {{200, 200}, {100, 200}, {150, 100}, {200, 200}});
+         }},
+        {"trapezoid 1 : 2",
+         104,
+         none,
+         {100, 100},
+         {300, 200},
+         "宽：200 高:100\n底角：63",
+         [](TCanvas& c) {
+             Trace(c, {{300, 200}, {100, 200}, {150, 100}, {250, 100}, {300, 200}});
+         }},
+        {"parallelogram 50 %",
+         109,
+         none,
+         {100, 100},
+         {300, 200},
+         "宽：200 高:100\n底角：45",
+         [](TCanvas& c) {
+             Trace(c, {{300, 200}, {100, 200}, {200, 100}, {400, 100}, {300, 200}});
+         }},
+        {"rhombus",
+         112,
+         none,
+         {100, 100},
+         {300, 200},
+         "宽：200 高:100",
+         [](TCanvas& c) {
+             Trace(c, {{200, 100}, {300, 150}, {200, 200}, {100, 150}, {200, 100}});
+         }},
+        // Dragged up and left, the box figures mirror.
+        {"trapezoid dragged up-left",
+         104,
+         none,
+         {300, 200},
+         {100, 100},
+         "宽：200 高:100\n底角：63",
+         [](TCanvas& c) {
+             Trace(c, {{100, 100}, {300, 100}, {250, 200}, {150, 200}, {100, 100}});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Restart();
+        Setup(1, psSolid, pmCopy);
+        MainToolbar->ChooseTool(k.code);
+        k.settings(Panels());
+        EXPECT_EQ(ReadoutAt(k.code, k.from, k.to), k.readout);
+        EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psSolid, k.figure));
+        Panels().RadioButton1081->setChecked(true);
+    }
+}
+
+// A wandering drag ends as a drag straight to the end point, the picture outside the
+// figure is untouched, and in the self-inverse modes the same drag again restores the
+// picture: no preview leaves a pixel behind.
+TEST_F(GeometryTest, NoPreviewResidueInAnyPenMode) {
+    const QPoint press(300, 300), to(420, 380);
+    const std::vector<QPoint> wander = {{310, 300}, {260, 325}, {390, 230}, {300, 330}, {305, 305},
+                                        {300, 300}, {520, 120}, to,         to};
+    // Everything any of these figures draws for this drag lies within this box.
+    const QRect reach(140, 80, 460, 360);
+    for (int code : kAllCodes) {
+        for (TPenMode mode : {pmCopy, pmNotXor, pmNot, pmMerge, pmXor}) {
+            for (int width : {1, 4}) {
+                SCOPED_TRACE(testing::Message() << "code " << code << " mode " << mode << " width " << width);
+                Restart();
+                Setup(width, psSolid, mode);
+                DragWith(code, press, {to});
+                const QImage straight = Picture();
+                Restart();
+                DragWith(code, press, wander);
+                const QImage once = Picture();
+                EXPECT_TRUE(once == straight);
+                EXPECT_FALSE(once == start_.Image());
+                EXPECT_TRUE(Outside(once, reach) == Outside(start_.Image(), reach))
+                    << "drawn outside its reach";
+                if (mode == pmNotXor || mode == pmXor || mode == pmNot) {
+                    DragWith(code, press, wander);
+                    EXPECT_TRUE(Picture() == start_.Image());
+                }
+            }
+        }
+    }
+}
+
+// Patterned styles: the preview uses the full width; the final outline is one pixel
+// wide for dots, hand-made dashes for a dashed style (the parallelogram and rhombus
+// only when wider than one pixel).
+TEST_F(GeometryTest, FinalPenOfPatternedStyles) {
+    struct Case {
+        int code;
+        TPenStyle style;
+        int width;
+        QPoint to;
+        std::function<void(TCanvas&)> figure;
+    };
+    const std::vector<Case> cases = {
+        {101,
+         psDash,
+         3,
+         {400, 300},
+         [](TCanvas& c) {
+             DrawDashedLine(c, 300, 300, 400, 300);
+             DrawDashedLine(c, 300, 300, 300, 200);
+             DrawDashedLine(c, 300, 200, 400, 200);
+             DrawDashedLine(c, 400, 200, 400, 300);
+             Dot(c, 350, 250);
+         }},
+        {102,
+         psDash,
+         1,
+         {400, 350},
+         [](TCanvas& c) {
+             DrawDashedLine(c, 300, 300, 400, 350);
+             DrawDashedLine(c, 400, 350, 300, 350);
+             DrawDashedLine(c, 300, 350, 300, 300);
+         }},
+        {112,
+         psDot,
+         5,
+         {500, 400},
+         [](TCanvas& c) {
+             c.Pen.Width = 1;
+             Trace(c, {{400, 300}, {500, 350}, {400, 400}, {300, 350}, {400, 300}});
+         }},
+        // At width 1 the rhombus keeps the platform's own dashes.
+        {112,
+         psDash,
+         1,
+         {500, 400},
+         [](TCanvas& c) {
+             Trace(c, {{400, 300}, {500, 350}, {400, 400}, {300, 350}, {400, 300}});
+         }},
+        {109,
+         psDash,
+         4,
+         {500, 400},
+         [](TCanvas& c) {
+             DrawDashedLine(c, 500, 400, 300, 400);
+             DrawDashedLine(c, 300, 400, 400, 300);
+             DrawDashedLine(c, 400, 300, 600, 300);
+             DrawDashedLine(c, 600, 300, 500, 400);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << k.code << " style " << k.style << " width " << k.width);
+        Restart();
+        Setup(k.width, k.style, pmCopy);
+        DragWith(k.code, {300, 300}, {{350, 330}, k.to});
+        EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, k.width, k.style, k.figure));
+    }
+}
+
+// The release point decides the figure even when the last preview was elsewhere.
+TEST_F(GeometryTest, ReleasePointDecidesTheFigure) {
+    Setup(1, psSolid, pmCopy);
+    MainToolbar->ChooseTool(112);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 250, 260);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psSolid, [](TCanvas& c) {
+                    Trace(c, {{200, 100}, {300, 150}, {200, 200}, {100, 150}, {200, 100}});
+                }));
+}
+
+// Choosing a figure on the toolbar shows its panel, filled with its controls and
+// defaults; the panels keep what the teacher set.
+TEST_F(GeometryTest, OptionPanelsWithTheirListsAndDefaults) {
+    struct Case {
+        int code;
+        QFrame* DrawingSurface::*panel;
+        QSize size;
+    };
+    for (const Case& k :
+         {Case{104, &DrawingSurface::Panel104, {241, 41}}, Case{107, &DrawingSurface::Panel107, {153, 33}},
+          Case{108, &DrawingSurface::Panel108, {266, 33}}, Case{109, &DrawingSurface::Panel109, {257, 41}}}) {
+        SCOPED_TRACE(k.code);
+        MainToolbar->ChooseTool(k.code);
+        QFrame* panel = CurrentSurface->*k.panel;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->size(), k.size);
+        EXPECT_EQ(panel->x(), (1024 - k.size.width()) / 2);
+        for (QFrame* other : {CurrentSurface->Panel104, CurrentSurface->Panel107, CurrentSurface->Panel108,
+                              CurrentSurface->Panel109, CurrentSurface->Panel106})
+            if (other != panel) {
+                EXPECT_FALSE(other->isVisible());
+            }
+    }
+    MainToolbar->ChooseTool(101);
+    EXPECT_FALSE(CurrentSurface->Panel109->isVisible());
+
+    GeometryPanels& p = Panels();
+    struct Box {
+        QComboBox* box;
+        QString text;
+        int count;
+        QString first, last;
+    };
+    for (const Box& b :
+         {Box{p.ComboBox1041, "1", 20, "1", "20"}, Box{p.ComboBox1042, "2", 20, "1", "20"},
+          Box{p.ComboBox1071, "2", 31, "1", "100"}, Box{p.ComboBox1072, "1", 31, "1", "100"},
+          Box{p.ComboBox108, "60", 22, "15", "85"}, Box{p.ComboBox109, "50", 23, "10", "500"}}) {
+        SCOPED_TRACE(b.text.toStdString());
+        EXPECT_EQ(b.box->currentText(), b.text);
+        EXPECT_TRUE(b.box->isEditable());
+        ASSERT_EQ(b.box->count(), b.count);
+        EXPECT_EQ(b.box->itemText(0), b.first);
+        EXPECT_EQ(b.box->itemText(b.count - 1), b.last);
+    }
+    EXPECT_TRUE(p.RadioButton1081->isChecked());
+    EXPECT_EQ(p.RadioButton1081->text(), QStringLiteral("顺时针"));
+    EXPECT_EQ(p.RadioButton1082->text(), QStringLiteral("逆时针"));
+    EXPECT_EQ(p.Label13->text(), QStringLiteral("梯形上底下底比："));
+    EXPECT_EQ(p.Label15->text(), QStringLiteral("平行四边形偏移百分比："));
+
+    // A setting stays when the tool is left and chosen again.
+    p.ComboBox109->setEditText(QStringLiteral("100"));
+    MainToolbar->ChooseTool(1);
+    MainToolbar->ChooseTool(109);
+    EXPECT_EQ(Panels().ComboBox109->currentText(), QStringLiteral("100"));
+}
+
+// A box holding no whole number, a negative number, a zero the figure divides by, or an
+// angle with no triangle: one message naming the box; nothing is drawn, the preview (if
+// the box went bad mid-drag) goes, and the history stays as it was.
+TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
+    struct Case {
+        int code;
+        QComboBox* GeometryPanels::*box;
+        QString text;
+        QString named;
+    };
+    const std::vector<Case> cases = {
+        {104, &GeometryPanels::ComboBox1041, "abc", "梯形上底下底比"},
+        {104, &GeometryPanels::ComboBox1041, "-1", "梯形上底下底比"},
+        {104, &GeometryPanels::ComboBox1042, "0", "梯形上底下底比"},
+        {107, &GeometryPanels::ComboBox1071, "0", "宽高比"},
+        {107, &GeometryPanels::ComboBox1072, "0", "宽高比"},
+        {107, &GeometryPanels::ComboBox1072, "2x", "宽高比"},
+        {107, &GeometryPanels::ComboBox1072, "99999999", "宽高比"},
+        {108, &GeometryPanels::ComboBox108, "", "底角"},
+        {108, &GeometryPanels::ComboBox108, "90", "底角"},
+        {108, &GeometryPanels::ComboBox108, "-30", "底角"},
+        {109, &GeometryPanels::ComboBox109, "-50", "平行四边形偏移百分比"},
+        {109, &GeometryPanels::ComboBox109, "2147483647", "平行四边形偏移百分比"},
+    };
+    // An earlier undo leaves a redo step that a refused drag must not throw away.
+    SurfaceFixture::Stroke(1);
+    MainToolbar->Undo();
+    const int count = MainToolbar->HistoryCount, redo = MainToolbar->RedoCount;
+    ASSERT_EQ(redo, 1);
+    const QImage before = Picture();
+    for (const Case& k : cases) {
+        for (bool midDrag : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << k.code << " '" << k.text.toStdString() << "' mid-drag " << midDrag);
+            MainToolbar->ChooseTool(k.code);
+            QComboBox* box = Panels().*k.box;
+            const QString good = box->currentText();
+            dialogs.ClearRecords();
+            if (!midDrag) box->setEditText(k.text);
+            CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 380, 390);
+            if (midDrag) {
+                ASSERT_FALSE(Picture() == before);
+                box->setEditText(k.text);
+            }
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 400, 420);
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 420);
+            ASSERT_EQ(dialogs.Messages().size(), 1u);
+            EXPECT_TRUE(dialogs.Messages()[0].contains(k.named)) << dialogs.Messages()[0].toStdString();
+            EXPECT_TRUE(Picture() == before);
+            EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+            EXPECT_EQ(MainToolbar->HistoryCount, count);
+            EXPECT_EQ(MainToolbar->RedoCount, redo);
+            box->setEditText(good);
+        }
+    }
+    // With the box mended the same drag draws and records again, and other tools record
+    // their strokes after leaving the refused one.
+    DragWith(104, {300, 300}, {{400, 420}});
+    EXPECT_FALSE(Picture() == before);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    Panels().ComboBox1042->setEditText(QStringLiteral("0"));
+    DragWith(104, {300, 300}, {{400, 420}});
+    DragWith(3, {300, 300}, {{400, 420}});
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 2);
+}
+
+}  // namespace
