@@ -34,7 +34,7 @@ QImage Outside(QImage image, const QRect& area) {
 }
 
 // Every geometry code.
-const std::vector<int> kAllCodes = {101, 102, 103, 104, 107, 108, 109, 112};
+const std::vector<int> kAllCodes = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113};
 
 class GeometryTest : public ShapeFixture {
 protected:
@@ -415,6 +415,274 @@ TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
     DragWith(104, {300, 300}, {{400, 420}});
     DragWith(3, {300, 300}, {{400, 420}});
     EXPECT_EQ(MainToolbar->HistoryCount, count + 2);
+}
+
+// The coordinate systems' worked examples at pen width 2 (barbs 18 long): axes, barb
+// ends and the dashed grey grid, checked on every pixel. Dragged the other way round
+// the first quadrant comes out the same.
+TEST_F(GeometryTest, CoordinateSystemsWithArrowheadsAndGrid) {
+    const auto grey = [](TCanvas& c) { c.Pen = {clGray, 1, psDash, pmCopy}; };
+    const auto firstQuadrant = [&](TCanvas& c) {
+        Line(c, 100, 300, 300, 300);
+        Line(c, 100, 300, 100, 100);
+        Line(c, 300, 300, 283, 294);
+        Line(c, 300, 300, 283, 306);
+        Line(c, 100, 100, 106, 117);
+        Line(c, 100, 100, 94, 117);
+        grey(c);
+        for (int x = 140; x <= 300; x += 40) Line(c, x, 300, x, 100);
+        for (int y = 260; y >= 100; y -= 40) Line(c, 100, y, 300, y);
+    };
+    struct Case {
+        const char* name;
+        int code;
+        QPoint from, to;
+        std::function<void(TCanvas&)> figure;
+    };
+    const std::vector<Case> cases = {
+        {"first quadrant", 105, {100, 300}, {300, 100}, firstQuadrant},
+        {"first quadrant dragged the other way", 105, {300, 100}, {100, 300}, firstQuadrant},
+        {"four quadrants",
+         106,
+         {100, 100},
+         {300, 300},
+         [&](TCanvas& c) {
+             Line(c, 100, 200, 300, 200);
+             Line(c, 200, 100, 200, 300);
+             Line(c, 300, 200, 283, 194);
+             Line(c, 300, 200, 283, 206);
+             Line(c, 200, 100, 206, 117);
+             Line(c, 200, 100, 194, 117);
+             grey(c);
+             for (int x : {240, 160, 280, 120}) Line(c, x, 100, x, 300);
+             for (int y : {240, 160, 280, 120}) Line(c, 100, y, 300, y);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Restart();
+        Setup(2, psSolid, pmCopy);
+        DragWith(k.code, k.from, {k.from + QPoint(30, 30), k.to});
+        EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 2, psSolid, k.figure));
+    }
+}
+
+// 106 shows "0°" above and left of the press point until the first move; neither
+// coordinate system has a read-out while dragging. FirstMove marks the drag that has no
+// preview yet.
+TEST_F(GeometryTest, CoordinateSystemPressReadoutAndFirstMove) {
+    MainToolbar->ChooseTool(106);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    QLabel* label = CurrentSurface->Label3;
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("0°"));
+    EXPECT_EQ(label->geometry().bottomRight(), QPoint(299, 299));
+    EXPECT_TRUE(CurrentSurface->FirstMove);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 400, 400);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(CurrentSurface->FirstMove);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 400);
+}
+
+// Panel106: unchecking a direction greys its spacing box and drops its lines; a box
+// narrower than the spacing has none of them; a spacing of one pixel draws only the
+// lines the picture can show, even for a box reaching far beyond it.
+TEST_F(GeometryTest, GridFollowsPanel106) {
+    MainToolbar->ChooseTool(105);
+    GeometryPanels& p = Panels();
+    EXPECT_TRUE(CurrentSurface->Panel106->isVisible());
+    EXPECT_EQ(CurrentSurface->Panel106->size(), QSize(163, 57));
+    EXPECT_EQ(p.CheckBox1061->text(), QStringLiteral("水平线   线距"));
+    EXPECT_EQ(p.CheckBox1062->text(), QStringLiteral("竖直线   丝距"));
+    ASSERT_EQ(p.ComboBox1061->count(), 20);
+    EXPECT_EQ(p.ComboBox1061->itemText(19), QStringLiteral("200"));
+    EXPECT_EQ(p.ComboBox1062->currentText(), QStringLiteral("40"));
+    MainToolbar->ChooseTool(106);
+    EXPECT_TRUE(CurrentSurface->Panel106->isVisible());
+
+    p.CheckBox1062->click();
+    EXPECT_FALSE(p.ComboBox1062->isEnabled());
+    // Unused, the box may hold anything.
+    p.ComboBox1062->setEditText(QStringLiteral("x"));
+    Setup(1, psSolid, pmCopy);
+    const auto axes = [](TCanvas& c) {
+        Line(c, 100, 300, 300, 300);
+        Line(c, 100, 300, 100, 100);
+        Line(c, 300, 300, 287, 296);
+        Line(c, 300, 300, 287, 304);
+        Line(c, 100, 100, 104, 113);
+        Line(c, 100, 100, 96, 113);
+        c.Pen = {clGray, 1, psDash, pmCopy};
+    };
+    DragWith(105, {100, 300}, {{300, 100}});
+    EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psSolid, [&](TCanvas& c) {
+                    axes(c);
+                    for (int y = 260; y >= 100; y -= 40) Line(c, 100, y, 300, y);
+                }));
+    p.CheckBox1062->click();
+    EXPECT_TRUE(p.ComboBox1062->isEnabled());
+    p.ComboBox1062->setEditText(QStringLiteral("201"));
+    p.CheckBox1061->click();
+    Restart();
+    DragWith(105, {100, 300}, {{300, 100}});
+    EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psSolid, axes));
+
+    // Spacing 1 over a box that runs a million pixels past the picture's edge.
+    p.CheckBox1061->click();
+    p.ComboBox1061->setEditText(QStringLiteral("1"));
+    p.ComboBox1062->setEditText(QStringLiteral("1"));
+    Restart();
+    DragWith(105, {100, 700}, {{600, 400}, {1000000, 10}});
+    const QImage grid = Picture();
+    const QRgb gray = qRgb(128, 128, 128);
+    for (int x = 101; x < 1024; x += 37) EXPECT_EQ(grid.pixel(x, 50), gray) << x;
+    // Nothing above the box's top or left of its origin.
+    for (int x = 101; x < 1024; x += 37) EXPECT_EQ(grid.pixel(x, 5), start_.Image().pixel(x, 5)) << x;
+    for (int y = 11; y < 700; y += 37) EXPECT_EQ(grid.pixel(90, y), start_.Image().pixel(90, y)) << y;
+}
+
+// A spacing box in use that holds no whole number, a negative or zero: one message,
+// and neither axes nor grid are drawn.
+TEST_F(GeometryTest, UnusableSpacingIsRefused) {
+    MainToolbar->ChooseTool(106);
+    for (QComboBox* box : {Panels().ComboBox1061, Panels().ComboBox1062}) {
+        for (const char* text : {"0", "-40", "4o"}) {
+            SCOPED_TRACE(text);
+            box->setEditText(QString::fromLatin1(text));
+            dialogs.ClearRecords();
+            const int count = MainToolbar->HistoryCount;
+            DragWith(106, {300, 300}, {{400, 420}});
+            ASSERT_EQ(dialogs.Messages().size(), 1u);
+            EXPECT_TRUE(dialogs.Messages()[0].contains(QStringLiteral("线距")));
+            EXPECT_TRUE(Picture() == start_.Image());
+            EXPECT_EQ(MainToolbar->HistoryCount, count);
+            box->setEditText(QStringLiteral("40"));
+        }
+    }
+}
+
+// The solids' worked examples: visible edges in the pen, and at release the hidden ones
+// one pixel wide and dashed; a cuboid dragged up-left hides nothing. With a dashed
+// style five wide, the cylinder's final outline is the platform's one-pixel dashes and
+// the cuboid's hand-made dashes five wide.
+TEST_F(GeometryTest, SolidsWithDashedHiddenEdges) {
+    const auto hidden = [](TCanvas& c) {
+        c.Pen.Width = 1;
+        c.Pen.Style = psDash;
+    };
+    const auto cylinder = [&](TCanvas& c) {
+        Line(c, 100, 100, 100, 300);
+        Line(c, 300, 100, 300, 300);
+        c.Ellipse(100, 50, 300, 150);
+        c.Arc(100, 250, 300, 350, 100, 300, 300, 300);
+        hidden(c);
+        c.Arc(100, 250, 300, 350, 300, 300, 100, 300);
+    };
+    const auto cuboidVisible = [](TCanvas& c) {
+        c.Rectangle(100, 100, 300, 300);
+        Trace(c, {{100, 100}, {150, 50}, {350, 50}, {350, 250}, {300, 300}});
+        Line(c, 300, 100, 350, 50);
+    };
+    struct Case {
+        const char* name;
+        int code;
+        TPenStyle style;
+        int width;
+        QPoint from, to;
+        std::function<void(TCanvas&)> figure;
+    };
+    const std::vector<Case> cases = {
+        {"cylinder", 110, psSolid, 4, {100, 100}, {300, 300}, cylinder},
+        {"cone",
+         113,
+         psSolid,
+         3,
+         {100, 100},
+         {400, 300},
+         [&](TCanvas& c) {
+             Line(c, 250, 100, 100, 300);
+             Line(c, 250, 100, 400, 300);
+             c.Arc(100, 250, 400, 350, 100, 300, 400, 300);
+             hidden(c);
+             c.Arc(100, 250, 400, 350, 400, 300, 100, 300);
+         }},
+        {"cuboid",
+         111,
+         psSolid,
+         2,
+         {100, 100},
+         {300, 300},
+         [&](TCanvas& c) {
+             cuboidVisible(c);
+             hidden(c);
+             Trace(c, {{100, 300}, {150, 250}, {150, 50}});
+             Line(c, 150, 250, 350, 250);
+         }},
+        {"cuboid dragged up-left",
+         111,
+         psSolid,
+         2,
+         {300, 300},
+         {100, 100},
+         [](TCanvas& c) {
+             c.Rectangle(300, 300, 100, 100);
+             Trace(c, {{300, 300}, {250, 350}, {50, 350}, {50, 150}, {100, 100}});
+             Line(c, 100, 300, 50, 350);
+         }},
+        {"flat cylinder",
+         110,
+         psSolid,
+         1,
+         {100, 100},
+         {103, 300},
+         [](TCanvas& c) {
+             Line(c, 100, 100, 100, 300);
+             Line(c, 103, 100, 103, 300);
+             c.Ellipse(100, 100, 103, 100);
+             c.Arc(100, 300, 103, 300, 100, 300, 103, 300);
+             c.Pen.Style = psDash;
+             c.Arc(100, 300, 103, 300, 103, 300, 100, 300);
+         }},
+        {"dashed cylinder",
+         110,
+         psDash,
+         5,
+         {100, 100},
+         {300, 300},
+         [&](TCanvas& c) {
+             c.Pen.Width = 1;
+             cylinder(c);
+         }},
+        {"dashed cuboid",
+         111,
+         psDash,
+         5,
+         {100, 100},
+         {300, 300},
+         [&](TCanvas& c) {
+             DrawDashedLine(c, 100, 100, 300, 100);
+             DrawDashedLine(c, 300, 100, 300, 300);
+             DrawDashedLine(c, 300, 300, 100, 300);
+             DrawDashedLine(c, 100, 300, 100, 100);
+             DrawDashedLine(c, 100, 100, 150, 50);
+             DrawDashedLine(c, 150, 50, 350, 50);
+             DrawDashedLine(c, 350, 50, 350, 250);
+             DrawDashedLine(c, 350, 250, 300, 300);
+             DrawDashedLine(c, 300, 100, 350, 50);
+             hidden(c);
+             Trace(c, {{100, 300}, {150, 250}, {150, 50}});
+             Line(c, 150, 250, 350, 250);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Restart();
+        Setup(k.width, k.style, pmCopy);
+        EXPECT_EQ(ReadoutAt(k.code, k.from, k.to), QStringLiteral("宽：%1 高:%2")
+                                                       .arg(std::abs(k.to.x() - k.from.x()))
+                                                       .arg(std::abs(k.to.y() - k.from.y())));
+        EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, k.width, k.style, k.figure));
+    }
 }
 
 }  // namespace
