@@ -181,7 +181,10 @@ void GeometryTool::Cancel(DrawingSurface& s) const {
 }
 
 void GeometryTool::Abandon(DrawingSurface& s) const {
-    if (s.ButtonDown) RubberBandTool::Cancel(s);
+    if (s.ButtonDown) {
+        RubberBandTool::Cancel(s);
+        s.Label3->hide();
+    }
     GeometryState& state = s.State<GeometryState>();
     // Other tools rely on the frame recording their strokes.
     if (state.HeldBackHistory) s.RecordHistory = true;

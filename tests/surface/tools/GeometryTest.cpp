@@ -293,6 +293,25 @@ TEST_F(GeometryTest, ReleasePointDecidesTheFigure) {
                 }));
 }
 
+// Another tool chosen mid-drag takes the preview and its read-out away; the rest of the
+// drag draws nothing.
+TEST_F(GeometryTest, ToolChangeMidDragLeavesNothing) {
+    for (int code : kAllCodes) {
+        SCOPED_TRACE(code);
+        Restart();
+        MainToolbar->ChooseTool(code);
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 420, 390);
+        ASSERT_FALSE(Picture() == start_.Image());
+        MainToolbar->ChooseTool(3);
+        EXPECT_TRUE(Picture() == start_.Image());
+        EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 430, 400);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 430, 400);
+        EXPECT_TRUE(Picture() == start_.Image());
+    }
+}
+
 // Choosing a figure on the toolbar shows its panel, filled with its controls and
 // defaults; the panels keep what the teacher set.
 TEST_F(GeometryTest, OptionPanelsWithTheirListsAndDefaults) {
