@@ -12,10 +12,24 @@ BoardPicture::BoardPicture(const QString& source, const QColor& fallback, QWidge
     renderer_.setAspectRatioMode(Qt::IgnoreAspectRatio);
 }
 
+namespace {
+void Render(QSvgRenderer& renderer, const QColor& fallback, QPainter& painter, const QRect& area) {
+    // The picture's first shape covers it all; the fallback colour only stands in for it.
+    if (renderer.isValid())
+        renderer.render(&painter, QRectF(area));
+    else
+        painter.fillRect(area, fallback);
+}
+}  // namespace
+
 void BoardPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), fallback_);
-    if (renderer_.isValid()) renderer_.render(&painter, QRectF(rect()));
+    Render(renderer_, fallback_, painter, rect());
+}
+
+void BoardPicture::RenderInto(QImage& image) {
+    QPainter painter(&image);
+    Render(renderer_, fallback_, painter, image.rect());
 }
 
 namespace {

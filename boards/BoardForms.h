@@ -1,6 +1,6 @@
 #pragma once
-// The boards' blank pages: two forms that are never shown; the form image of each
-// is its board picture stretched to the screen.
+// The boards' blank pages: two forms that are never shown, each sized to the screen
+// and holding its board picture; the blank page is that picture at the form's size.
 
 #include <QSvgRenderer>
 #include <QWidget>
@@ -14,6 +14,9 @@ public:
     // fallback: the colour shown if the source cannot be read.
     BoardPicture(const QString& source, const QColor& fallback, QWidget* parent);
     bool Loaded() const { return renderer_.isValid(); }
+    // Paints the picture over the whole of image, stretched to its size: the blank
+    // page is made this way, straight into its bitmap, with no grab of the form.
+    void RenderInto(QImage& image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

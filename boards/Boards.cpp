@@ -5,7 +5,6 @@
 
 #include "boards/BoardForms.h"
 #include "platform/Screen.h"
-#include "surface/FormImage.h"
 #include "tools/Tool.h"
 
 namespace {
@@ -95,7 +94,7 @@ void OpenBoard(const QString& mode, DrawingSurface& surface, ToolbarState& toolb
         StoreCurrentPage(surface, toolbar);
     }
     // The blank page first: a page never drawn on is shown from it.
-    surface.Image2->Picture().Assign(*BlankPage(mode));
+    MakeBlankPage(mode, surface.Image2->Picture());
     surface.SurfaceMode = mode;
     ShowPage(surface, toolbar);
     WirePageBar(surface, toolbar);
@@ -188,17 +187,18 @@ void CloseBoard(DrawingSurface& surface, ToolbarState& toolbar) {
 
 QString PageCaption(int page) { return QStringLiteral("第%1页").arg(page); }
 
-std::unique_ptr<TBitmap> BlankPage(const QString& mode) {
-    QWidget* form = mode == kBlackboard ? static_cast<QWidget*>(blackboardForm) : whiteboardForm;
-    if (!form) return std::make_unique<TBitmap>(Screen::Width(), Screen::Height());
-    auto page = GetFormImage(form);
-    // The form was sized when it was made; the page follows the screen of today.
-    if (page->Width() != Screen::Width() || page->Height() != Screen::Height()) {
-        form->resize(Screen::Width(), Screen::Height());
-        form->findChild<BoardPicture*>()->resize(form->size());
-        page = GetFormImage(form);
-    }
-    return page;
+void MakeBlankPage(const QString& mode, TBitmap& page) {
+    // Painted in place, in page's own buffer when it already has the screen's size:
+    // opening a board at 4K costs one pass over the pixels and no second page.
+    if (page.Empty() || page.Width() != Screen::Width() || page.Height() != Screen::Height())
+        page.SetSize(Screen::Width(), Screen::Height());
+    BoardPicture* picture = nullptr;
+    if (mode == kBlackboard && blackboardForm) picture = blackboardForm->Image1;
+    if (mode != kBlackboard && whiteboardForm) picture = whiteboardForm->Image1;
+    if (picture)
+        picture->RenderInto(page.Image());
+    else
+        page.Image().fill(Qt::white);
 }
 
 void ClearAll(DrawingSurface& surface, ToolbarState& toolbar) {

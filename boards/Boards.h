@@ -30,9 +30,9 @@ void PreviousPage(DrawingSurface& surface, ToolbarState& toolbar);
 void CloseBoard(DrawingSurface& surface, ToolbarState& toolbar);
 // What the page bar says for a page: 第N页.
 QString PageCaption(int page);
-// A blank page of the board named by mode ("whiteboard" or "blackboard"), at the
-// screen's size.
-std::unique_ptr<TBitmap> BlankPage(const QString& mode);
+// The blank page of the board named by mode ("whiteboard" or "blackboard"), at the
+// screen's size, painted into page.
+void MakeBlankPage(const QString& mode, TBitmap& page);
 
 // Clear all: the picture returns to the clean capture or the blank page, the view to 100 %.
 void ClearAll(DrawingSurface& surface, ToolbarState& toolbar);

@@ -47,7 +47,11 @@ public:
     void Close() { CurrentSurface->SpeedButton4->click(); }
     void ClearAllClick() { MainToolbar->SpeedButton5Click(); }
     QString Caption() const { return CurrentSurface->Label5->text(); }
-    static QImage Blank(const QString& mode) { return BlankPage(mode)->Image(); }
+    static QImage Blank(const QString& mode) {
+        TBitmap page;
+        MakeBlankPage(mode, page);
+        return page.Image();
+    }
 };
 
 // Both boards are our own pictures at the screen's size: a frame, and a writing area
