@@ -120,10 +120,10 @@ TEST_F(Pemblo, WhiteboardPagesTurnAndCloseBringsTheAnnotatedDesktopBack) {
         return qGreen(c) > qRed(c) && qGreen(c) > qBlue(c) && qGreen(c) < 80;
     })) << "the blackboard did not show";
     std::vector<QPoint> wave;
-    for (int x = 120; x <= 840; x += 24)
+    for (int x = 120; x <= 744; x += 24)
         wave.push_back({x, 330 - int(std::lround(120 * std::sin((x - 120) / 60.0)))});
     Stroke(wave);
-    Stroke({{120, 330}, {860, 330}});
+    Stroke({{120, 330}, {760, 330}});
     Stroke({{120, 560}, {120, 120}});
     ASSERT_TRUE(WaitFor([&] { return PixelsOf(GrabScreen(), QRect(100, 200, 600, 300), kRed) > 500; }));
     SaveScreenshot(QStringLiteral("blackboard.png"));
