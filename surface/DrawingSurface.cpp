@@ -65,22 +65,28 @@ DrawingSurface::DrawingSurface(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     PageControl1->hide();
     Panel1 = NewPanel(this, 200, 30);
 
-    Panel2 = NewPanel(this, 240, 44);
+    // The board page bar; the boards connect its buttons when a board is first opened.
+    Panel2 = NewPanel(this, 290, 48);
     SpeedButton5 = new QToolButton(Panel2);
     SpeedButton5->setToolTip(QStringLiteral("上一个"));
     SpeedButton5->setText(QStringLiteral("◀"));
-    SpeedButton5->setGeometry(4, 4, 48, 36);
+    SpeedButton5->setGeometry(4, 4, 48, 40);
     Label5 = new QLabel(QStringLiteral("1"), Panel2);
-    Label5->setGeometry(56, 4, 80, 36);
+    Label5->setGeometry(56, 4, 130, 40);
     Label5->setAlignment(Qt::AlignCenter);
+    QFont pageFont(QStringLiteral("Modern No. 20"));
+    pageFont.setPixelSize(33);
+    pageFont.setBold(true);
+    Label5->setFont(pageFont);
+    Label5->setStyleSheet(QStringLiteral("QLabel { color: purple; }"));
     SpeedButton6 = new QToolButton(Panel2);
     SpeedButton6->setToolTip(QStringLiteral("下一个"));
     SpeedButton6->setText(QStringLiteral("▶"));
-    SpeedButton6->setGeometry(140, 4, 48, 36);
+    SpeedButton6->setGeometry(190, 4, 48, 40);
     SpeedButton4 = new QToolButton(Panel2);
     SpeedButton4->setToolTip(QStringLiteral("关闭白板或黑板"));
     SpeedButton4->setText(QStringLiteral("×"));
-    SpeedButton4->setGeometry(192, 4, 44, 36);
+    SpeedButton4->setGeometry(242, 4, 44, 40);
 
     Panel104 = NewPanel(this, 300, 40);
     Panel106 = NewPanel(this, 300, 40);
@@ -155,8 +161,8 @@ void DrawingSurface::FormCreate() {
     ScaleX = ScaleY = 1.0;
     PressPoint = Point(0, 0);
 
+    // Filled when a board is opened: a surface that never shows a board keeps no copy.
     SavedScreen = std::make_unique<TBitmap>();
-    SavedScreen->Assign(*ScreenBitmap);
     SurfacePenColor = Canvas().Pen.Color;
 }
 

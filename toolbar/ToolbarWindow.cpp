@@ -137,6 +137,15 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer1->start(); });
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    // The board buttons open their board on the surface and keep the toolbar in front.
+    WhenClicked(Panel2, [this] {
+        if (CurrentSurface) OpenWhiteboard(*CurrentSurface, *this);
+        raise();
+    });
+    WhenClicked(Panel3, [this] {
+        if (CurrentSurface) OpenBlackboard(*CurrentSurface, *this);
+        raise();
+    });
 
     FormCreate();
 }
