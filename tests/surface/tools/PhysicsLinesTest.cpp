@@ -12,6 +12,7 @@
 #include "ShapeFixture.h"
 #include "tools/basic/StrokeHelpers.h"
 #include "tools/physics/ArrowLines.h"
+#include "tools/physics/Measurement.h"
 
 namespace {
 
@@ -141,8 +142,210 @@ TEST_F(PhysicsLinesTest, ArrowSnapsAtReleaseAndReadsTheUnsnappedAngle) {
 TEST_F(PhysicsLinesTest, BadWidthStopsTheDragWithOneMessage) {
     for (const char* bad : {"wide", "0", "-3", "100000"}) {
         SCOPED_TRACE(bad);
-        ExpectBadWidthStopsTheDrag({12, 120, 121}, QString::fromLatin1(bad));
+        ExpectBadWidthStopsTheDrag({12, 120, 121, 114}, QString::fromLatin1(bad));
     }
+}
+
+// ---- Perpendicular ----
+
+class PerpendicularTest : public PhysicsLinesTest {
+protected:
+    void SetUp() override {
+        PhysicsLinesTest::SetUp();
+        MainToolbar->SpeedButton57->click();
+        ASSERT_EQ(MainToolbar->CurrentTool, 114);
+    }
+    PerpendicularState& Options() { return CurrentSurface->State<PerpendicularState>(); }
+};
+
+// A drag of 100 pixels to the right from (300, 300): perpendiculars 200 pixels up (A)
+// and down (B) from (400, 300), dots at their far ends, the symbol on side A with sides
+// of 3w + 10, and the foot dot drawn inverted. At width 4 the hair-lines of both
+// bundles fall on x = 399 .. 402; B's run from index 0, A's from 1.
+void PerpendicularsOf100Right(TCanvas& c, bool a, bool b, bool symbolOnA, bool symbolOnB) {
+    const TPenMode mode = c.Pen.Mode;
+    const int w = c.Pen.Width, D = 3 * w + 10;
+    c.Pen.Mode = pmNotXor;
+    Dot(c, 400, 300);
+    c.Pen.Mode = mode;
+    if (symbolOnA || symbolOnB) {
+        const int side = symbolOnA ? -D : D;
+        c.MoveTo(400 - D, 300);
+        c.LineTo(400 - D, 300 + side);
+        c.LineTo(400, 300 + side);
+    }
+    const auto dashed = [&](int toY) {
+        c.Pen.Style = psDash;
+        c.Pen.Width = 1;
+        if (w == 1) {
+            Line(c, 400, 300, 400, toY);
+        } else {
+            for (int x = 399; x <= 402; ++x) Line(c, x, 300, x, toY);
+        }
+        c.Pen.Width = w;
+    };
+    Dot(c, 400, 100);
+    if (a) dashed(100);
+    Dot(c, 400, 500);
+    if (b) dashed(500);
+}
+
+TEST_F(PerpendicularTest, HundredPixelsRightInEveryPenMode) {
+    ExpectFinalFigures({{114, [](TCanvas& c) { PerpendicularsOf100Right(c, true, true, true, false); }}},
+                       QPoint(400, 300));
+}
+
+TEST_F(PerpendicularTest, CheckBoxesChooseThePerpendicularsAndTheSymbolSide) {
+    PerpendicularState& o = Options();
+    EXPECT_TRUE(CurrentSurface->Panel114->isVisible());
+    EXPECT_EQ(o.Label23->text(), QStringLiteral("作垂线选项"));
+    ASSERT_TRUE(o.CheckBox114a->isChecked() && o.CheckBox114b->isChecked() && o.CheckBox114c->isChecked());
+
+    // Only B: the symbol goes to side B; the dot at A's far end is still drawn.
+    o.CheckBox114a->click();
+    EXPECT_TRUE(o.CheckBox114c->isChecked());
+    Stroke({QPoint(350, 300), QPoint(400, 300)});
+    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 4, psSolid, [](TCanvas& c) {
+                    PerpendicularsOf100Right(c, false, true, false, true);
+                }));
+
+    // Neither: the rule unchecks the symbol, and only the dots are drawn.
+    Restart();
+    o.CheckBox114b->click();
+    EXPECT_FALSE(o.CheckBox114c->isChecked());
+    Stroke({QPoint(350, 300), QPoint(400, 300)});
+    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 4, psSolid, [](TCanvas& c) {
+                    PerpendicularsOf100Right(c, false, false, false, false);
+                }));
+
+    // Checking either checks the symbol again.
+    o.CheckBox114b->click();
+    EXPECT_TRUE(o.CheckBox114c->isChecked());
+}
+
+TEST_F(PerpendicularTest, ShortDragsDrawNothingOrNoFootDot) {
+    // 10 pixels: the preview goes, nothing is recorded, the undo button stays as it was.
+    const int count = MainToolbar->HistoryCount;
+    MainToolbar->SetUndoEnabled(false);
+    Stroke({QPoint(305, 300), QPoint(310, 300)});
+    EXPECT_TRUE(Picture() == Start());
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
+
+    // Exactly 15: the figure, but no inverted dot at the foot.
+    Stroke({QPoint(305, 300), QPoint(315, 300)});
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 4, psSolid, [](TCanvas& c) {
+                    c.MoveTo(315 - 22, 300);
+                    c.LineTo(315 - 22, 300 - 22);
+                    c.LineTo(315, 300 - 22);
+                    c.Pen.Width = 4;
+                    Dot(c, 315, 270);
+                    c.Pen.Style = psDash;
+                    DrawHairlineBundle(c, 315, 300, 315, 270, 4);
+                    Dot(c, 315, 330);
+                    c.Pen.Width = 1;
+                    for (int x = 314; x <= 317; ++x) Line(c, x, 300, x, 330);
+                }));
+}
+
+TEST_F(PerpendicularTest, WanderingDragLeavesNoPreviewInAnyDirectionOrStyle) {
+    for (TPenStyle style : {psSolid, psDash}) {
+        for (TPenMode mode : {pmCopy, pmNotXor, pmXor, pmMerge}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " mode " << mode);
+            Restart();
+            Setup(style == psSolid ? 1 : 5, style, mode);
+            Stroke(Wander(QPoint(380, 190)));
+            const QImage wandered = Picture();
+            Restart();
+            Stroke({QPoint(380, 190)});
+            EXPECT_TRUE(Picture() == wandered);
+            EXPECT_FALSE(Picture() == Start());
+        }
+    }
+}
+
+TEST_F(PerpendicularTest, ReadoutFollowsTheDragWhileHintsAreOn) {
+    QLabel* label = CurrentSurface->Label3;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    MoveTo(QPoint(300, 200));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("90° 100"));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    EXPECT_FALSE(label->isVisible());
+}
+
+// ---- Length measurement ----
+
+class MeasureTest : public PhysicsLinesTest {
+protected:
+    void SetUp() override {
+        PhysicsLinesTest::SetUp();
+        MainToolbar->SpeedButton58->click();
+        ASSERT_EQ(MainToolbar->CurrentTool, 115);
+    }
+    MeasureState& Options() { return CurrentSurface->State<MeasureState>(); }
+    // The round marks a release keeps: discs 6 pixels across, inverted.
+    static void Marks(TCanvas& c, std::initializer_list<QPoint> at) {
+        c.Pen.Style = psDash;
+        c.Pen.Width = 1;
+        c.Pen.Mode = pmNotXor;
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = clRed;
+        for (const QPoint& p : at) c.Ellipse(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    }
+};
+
+TEST_F(MeasureTest, ReleaseKeepsOnlyTheChosenMarksInEveryPenMode) {
+    EXPECT_TRUE(CurrentSurface->Panel115->isVisible());
+    EXPECT_EQ(Options().Label16->text(), QStringLiteral("测量距离"));
+    // Start (300, 300), end (421, 253): the midpoint (360, 276) by integer division.
+    ExpectFinalFigures({{115, [](TCanvas& c) { Marks(c, {{421, 253}, {300, 300}, {360, 276}}); }}}, QPoint(421, 253));
+
+    MeasureState& o = Options();
+    o.CheckBox1151->click();
+    o.CheckBox1153->click();
+    Restart();
+    Stroke(Wander(QPoint(421, 253)));
+    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 1, psSolid, [](TCanvas& c) { Marks(c, {{360, 276}}); }));
+
+    o.CheckBox1152->click();
+    Restart();
+    Stroke(Wander(QPoint(421, 253)));
+    EXPECT_TRUE(Picture() == Start());
+}
+
+TEST_F(MeasureTest, ReadoutShowsEvenWithHintsOffAndGoesAtRelease) {
+    CurrentSurface->ShowHints = false;
+    QLabel* label = CurrentSurface->Label3;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    MoveTo(QPoint(340, 330));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("323° 50"));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 340, 330);
+    EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(MeasureTest, PressInTheMoveStateLeavesNoMark) {
+    MainToolbar->DrawMode = false;
+    Click(QPoint(300, 300));
+    EXPECT_TRUE(Picture() == Start());
+}
+
+TEST_F(MeasureTest, ColourChangedMidDragStillTakesThePreviewAway) {
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    MoveTo(QPoint(380, 340));
+    MainToolbar->PenColor = clBlue;
+    MoveTo(QPoint(420, 360));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 360);
+    TBitmap expected;
+    expected.Assign(Start());
+    Marks(expected.Canvas(), {});
+    expected.Canvas().Brush.Color = clBlue;
+    expected.Canvas().Pen.Color = clBlue;
+    for (QPoint p : {QPoint(420, 360), QPoint(300, 300), QPoint(360, 330)})
+        expected.Canvas().Ellipse(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
+    EXPECT_TRUE(Picture() == expected.Image());
 }
 
 }  // namespace
