@@ -13,6 +13,7 @@
 #include "tools/basic/StrokeHelpers.h"
 #include "tools/physics/ArrowLines.h"
 #include "tools/physics/Measurement.h"
+#include "tools/physics/Protractor.h"
 
 namespace {
 
@@ -346,6 +347,187 @@ TEST_F(MeasureTest, ColourChangedMidDragStillTakesThePreviewAway) {
     for (QPoint p : {QPoint(420, 360), QPoint(300, 300), QPoint(360, 330)})
         expected.Canvas().Ellipse(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3);
     EXPECT_TRUE(Picture() == expected.Image());
+}
+
+// ---- Protractor ----
+
+class ProtractorTest : public PhysicsLinesTest {
+protected:
+    void SetUp() override {
+        PhysicsLinesTest::SetUp();
+        MainToolbar->SpeedButton69->click();
+        ASSERT_EQ(MainToolbar->CurrentTool, 125);
+    }
+    ProtractorState& P() { return CurrentSurface->State<ProtractorState>(); }
+    void Options(bool value, bool bisector, bool circle) {
+        P().CheckBox125->setChecked(value);
+        P().CheckBox1252->setChecked(bisector);
+        P().CheckBox1253->setChecked(circle);
+    }
+    // Vertex click, press on the first side, drag to the second and release there.
+    void Measure(QPoint vertex, QPoint first, QPoint second) {
+        Click(vertex);
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, first.x(), first.y());
+        MoveTo((first + second) / 2);
+        MoveTo(second);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, second.x(), second.y());
+    }
+    QLabel* Label() { return CurrentSurface->Label3; }
+};
+
+TEST_F(ProtractorTest, RightAngleReadsNinetyAndDrawsValueArcBisectorAndCircle) {
+    const QImage before = Picture();
+    const int count = MainToolbar->HistoryCount;
+    EXPECT_TRUE(CurrentSurface->Panel125->isVisible());
+    EXPECT_FALSE(P().CheckBox125->isChecked());
+    EXPECT_FALSE(P().CheckBox1252->isChecked());
+    EXPECT_TRUE(P().CheckBox1253->isChecked());
+    Options(true, true, true);
+    // Vertex (100, 100), first side along +X, second straight up: θ = 270, read as 90;
+    // the bisector points up-right (-45°) and the text is centred at (142, 58).
+    Measure(QPoint(100, 100), QPoint(200, 100), QPoint(100, 20));
+    EXPECT_EQ(Label()->text(), QStringLiteral("90° "));
+    EXPECT_FALSE(Label()->isVisible());
+    EXPECT_EQ(Label()->x(), 142 - Label()->width() / 2);
+    EXPECT_EQ(Label()->y(), 58 - Label()->height() / 2);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_EQ(P().ProtractorStage, 0);
+
+    TBitmap expected;
+    expected.Assign(before);
+    TCanvas& c = expected.Canvas();
+    c.Font.Name = QStringLiteral("Arial Black");
+    c.Font.Height = 16;
+    c.Font.Style = fsBold;
+    c.Font.Color = clRed;
+    c.Brush.Style = bsClear;
+    c.TextOut(Label()->x(), Label()->y(), QStringLiteral("90° "));
+    c.Pen.Color = clRed;
+    c.Pen.Width = 1;
+    c.Pen.Mode = pmNotXor;
+    c.PolyBezier({Point(140, 100), Point(128, 72), Point(128, 72), Point(100, 60)});
+    c.Pen.Style = psDash;
+    Line(c, 100, 100, 157, 43);  // as long as the distance to the release point, 80
+    c.Ellipse(97, 17, 103, 23);
+    EXPECT_TRUE(Picture() == expected.Image());
+    // The text tool's font is not the read-out's.
+    EXPECT_NE(CurrentSurface->Canvas().Font.Name, QStringLiteral("Arial Black"));
+}
+
+TEST_F(ProtractorTest, ReadingIsTheAngleBelow180AndTheDotRunsOnItsBisector) {
+    const struct {
+        QPoint first, second;
+        const char* reading;
+        QPoint bisectorDot;  // 160 pixels from the vertex (300, 300)
+    } cases[] = {
+        {{398, 283}, {398, 317}, "20° ", {460, 300}},  // about 350° and 10°: bisector along +X
+        {{398, 317}, {398, 283}, "20° ", {460, 300}},
+        {{400, 300}, {450, 300}, "0° ", {460, 300}},
+        {{400, 300}, {200, 300}, "180° ", {300, 140}},  // (0 + 180) / 2 - 180: straight up
+        {{300, 200}, {400, 300}, "90° ", {413, 187}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.reading);
+        Restart();
+        const QImage before = Picture();
+        Options(false, false, false);
+        Click(QPoint(300, 300));
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, k.first.x(), k.first.y());
+        MoveTo(k.second);
+        EXPECT_EQ(Label()->text(), QString::fromUtf8(k.reading));
+        EXPECT_TRUE(Label()->isVisible());
+        // The red dot: its centre pixel differs from the picture before.
+        EXPECT_NE(Picture().pixel(k.bisectorDot.x(), k.bisectorDot.y()), before.pixel(k.bisectorDot.x(), k.bisectorDot.y()));
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, k.second.x(), k.second.y());
+        EXPECT_EQ(Label()->text(), QString::fromUtf8(k.reading));
+        // With nothing asked for, the finished measurement leaves the picture as it was.
+        EXPECT_TRUE(Picture() == before);
+    }
+}
+
+TEST_F(ProtractorTest, StagesRecordNothingUntilTheMeasurementIsComplete) {
+    const int count = MainToolbar->HistoryCount;
+    Options(false, false, false);
+    Click(QPoint(300, 300));
+    EXPECT_EQ(P().ProtractorStage, 1);
+    EXPECT_FALSE(Picture() == Start());  // the vertex dot
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
+    EXPECT_EQ(P().ProtractorStage, 2);
+    MoveTo(QPoint(380, 240));
+    MoveTo(QPoint(300, 200));
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+    EXPECT_TRUE(Picture() == Start());
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+}
+
+TEST_F(ProtractorTest, HintsOffHideThePromptsButNotTheAngle) {
+    CurrentSurface->ShowHints = true;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    EXPECT_TRUE(Label()->isVisible());
+    EXPECT_EQ(Label()->text(), QStringLiteral("请点击第一边的上任一点并拖动鼠标到另一边"));
+    EXPECT_EQ(Label()->y(), 300 - Label()->height() - 5);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    EXPECT_FALSE(Label()->isVisible());
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
+    EXPECT_EQ(Label()->text(), QStringLiteral("请拖动鼠标到另一边上任一点！"));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 300);
+
+    CurrentSurface->ShowHints = false;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    EXPECT_FALSE(Label()->isVisible());
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
+    EXPECT_FALSE(Label()->isVisible());
+    MoveTo(QPoint(300, 200));
+    EXPECT_TRUE(Label()->isVisible());
+    EXPECT_EQ(Label()->text(), QStringLiteral("90° "));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 300, 200);
+}
+
+// Half-way at each stage, a tool change or an undo takes every construction mark off,
+// and the next tool's strokes are recorded again.
+TEST_F(ProtractorTest, AbandonedHalfWayLeavesNoMarks) {
+    enum Stage { AfterVertex, Dragging, DraggedButtonUp };
+    for (Stage stage : {AfterVertex, Dragging, DraggedButtonUp}) {
+        for (bool undo : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << " undo " << undo);
+            // The picture as last recorded, and the one an undo returns to.
+            const QImage before = Picture();
+            const QImage undone = MainToolbar->History[MainToolbar->HistoryCount - 1].Image().copy();
+            MainToolbar->SpeedButton69->click();
+            Click(QPoint(300, 300));
+            if (stage != AfterVertex) {
+                CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 400, 300);
+                MoveTo(QPoint(350, 220));
+                MoveTo(QPoint(320, 190));
+            }
+            if (stage == DraggedButtonUp) {
+                // The move state: the frame runs no release step, the ray keeps following.
+                MainToolbar->DrawMode = false;
+                CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 320, 190);
+                MoveTo(QPoint(250, 180));
+                CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 240, 170);
+                MoveTo(QPoint(230, 160));
+                MainToolbar->DrawMode = true;
+            }
+            ASSERT_FALSE(Picture() == before);
+            if (undo) {
+                MainToolbar->Undo();
+                EXPECT_TRUE(Picture() == undone);
+            } else {
+                MainToolbar->SpeedButton9->click();
+                EXPECT_TRUE(Picture() == before);
+            }
+            EXPECT_EQ(P().ProtractorStage, 0);
+            EXPECT_TRUE(CurrentSurface->RecordHistory);
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 230, 160);
+            const int count = MainToolbar->HistoryCount;
+            SurfaceFixture::Stroke(5 + stage);  // the fixture pen, which leaves recording alone
+            EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        }
+    }
 }
 
 }  // namespace
