@@ -87,14 +87,17 @@ private:
         const double phi = DirectionAngle(a, b) * kPi / 180;
         const int L = BarbLength(c.Pen.Width);
         switch (heads_) {
-            case Heads::End: ArrowHead(c, b, phi, L); break;
+            case Heads::End:
+                ArrowHead(c, b, phi, L);
+                break;
             case Heads::BothEnds:
                 ArrowHead(c, b, phi, L);
                 ArrowHead(c, a, phi + kPi, L);
                 break;
             case Heads::Middle: {
                 const int R = RoundedDistance(a, b);
-                const TPoint m = Point(Round(a.X + std::cos(phi) * R / 2.0), Round(a.Y + std::sin(phi) * R / 2.0));
+                const TPoint m =
+                    Point(Round(a.X + std::cos(phi) * R / 2.0), Round(a.Y + std::sin(phi) * R / 2.0));
                 ArrowHead(c, m, phi, L);
                 break;
             }

@@ -36,7 +36,9 @@ PerpendicularState::PerpendicularState(DrawingSurface& s) {
     CheckBox114a = OptionCheckBox(panel, QStringLiteral("顺向垂线"), true, QRect(96, 6, 96, 20));
     CheckBox114b = OptionCheckBox(panel, QStringLiteral("逆向垂线"), true, QRect(196, 6, 96, 20));
     CheckBox114c = OptionCheckBox(panel, QStringLiteral("垂直符号"), true, QRect(296, 6, 96, 20));
-    const auto rule = [this] { CheckBox114c->setChecked(CheckBox114a->isChecked() || CheckBox114b->isChecked()); };
+    const auto rule = [this] {
+        CheckBox114c->setChecked(CheckBox114a->isChecked() || CheckBox114b->isChecked());
+    };
     QObject::connect(CheckBox114a, &QCheckBox::clicked, panel, rule);
     QObject::connect(CheckBox114b, &QCheckBox::clicked, panel, rule);
 }
@@ -131,7 +133,8 @@ public:
         if (p.CheckBox114c->isChecked() && (a || b)) {
             const int D = 3 * w + 10;
             const double u = a ? ends.Phi - kPi / 2 : ends.Phi + kPi / 2;
-            const TPoint n = Point(Round(E.X + D * std::cos(ends.Phi + kPi)), Round(E.Y + D * std::sin(ends.Phi + kPi)));
+            const TPoint n =
+                Point(Round(E.X + D * std::cos(ends.Phi + kPi)), Round(E.Y + D * std::sin(ends.Phi + kPi)));
             c.MoveTo(n.X, n.Y);
             c.LineTo(Round(n.X + D * std::cos(u)), Round(n.Y + D * std::sin(u)));
             c.LineTo(Round(E.X + D * std::cos(u)), Round(E.Y + D * std::sin(u)));

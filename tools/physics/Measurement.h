@@ -20,10 +20,10 @@ QCheckBox* OptionCheckBox(QFrame* panel, const QString& caption, bool checked, Q
 // either checks it again.
 struct PerpendicularState {
     explicit PerpendicularState(DrawingSurface& s);
-    QLabel* Label23;            // title "作垂线选项"
-    QCheckBox* CheckBox114a;    // perpendicular A, to the left of the drag direction
-    QCheckBox* CheckBox114b;    // perpendicular B, to the right of it
-    QCheckBox* CheckBox114c;    // right-angle symbol at the foot
+    QLabel* Label23;          // title "作垂线选项"
+    QCheckBox* CheckBox114a;  // perpendicular A, to the left of the drag direction
+    QCheckBox* CheckBox114b;  // perpendicular B, to the right of it
+    QCheckBox* CheckBox114c;  // right-angle symbol at the foot
 };
 
 // Panel115's controls and the measuring line on the picture.

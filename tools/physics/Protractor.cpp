@@ -19,7 +19,8 @@
 ProtractorState::ProtractorState(DrawingSurface& s) {
     QFrame* panel = s.Panel125;
     FitOptionPanel(panel, 420, 32);
-    CheckBox125 = OptionCheckBox(panel, QStringLiteral("测量完成后在图上标注角度值"), false, QRect(8, 6, 210, 20));
+    CheckBox125 =
+        OptionCheckBox(panel, QStringLiteral("测量完成后在图上标注角度值"), false, QRect(8, 6, 210, 20));
     CheckBox1252 = OptionCheckBox(panel, QStringLiteral("画角平分线"), false, QRect(222, 6, 100, 20));
     CheckBox1253 = OptionCheckBox(panel, QStringLiteral("圆点标注"), true, QRect(326, 6, 90, 20));
 }
@@ -86,7 +87,8 @@ public:
     void Chosen(DrawingSurface& s) const override {
         s.State<ProtractorState>().ProtractorStage = 0;
         QLabel* label = s.Label3;
-        label->setText(QStringLiteral("量角器：请先点击顶点，然后点第一条边线上任一点，\n最后拖动鼠标至另一边上任一点"));
+        label->setText(
+            QStringLiteral("量角器：请先点击顶点，然后点第一条边线上任一点，\n最后拖动鼠标至另一边上任一点"));
         label->adjustSize();
         label->move((Screen::Width() - label->width()) / 2, 0);
         label->show();
@@ -102,7 +104,8 @@ public:
             p.ProtractorVertex = s.CurPoint;
             Marker(c, p.ProtractorVertex);
             if (s.ShowHints) {
-                PlaceAbove(s.Label3, p.ProtractorVertex, QStringLiteral("请点击第一边的上任一点并拖动鼠标到另一边"));
+                PlaceAbove(s.Label3, p.ProtractorVertex,
+                           QStringLiteral("请点击第一边的上任一点并拖动鼠标到另一边"));
                 s.Label3->show();
             }
             p.ProtractorStage = 1;
@@ -182,7 +185,8 @@ public:
             const double dx = double(e.X) - v.X, dy = double(e.Y) - v.Y;
             const int K = Round(std::sqrt(dx * dx + dy * dy));
             c.MoveTo(v.X, v.Y);
-            c.LineTo(v.X + Round(K * std::cos(beta * kPi / 180)), v.Y + Round(K * std::sin(beta * kPi / 180)));
+            c.LineTo(v.X + Round(K * std::cos(beta * kPi / 180)),
+                     v.Y + Round(K * std::sin(beta * kPi / 180)));
         }
         if (p.CheckBox1253->isChecked()) c.Ellipse(e.X - 3, e.Y - 3, e.X + 3, e.Y + 3);
         c.Font = textToolFont;

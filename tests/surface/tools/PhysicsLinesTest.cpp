@@ -13,6 +13,7 @@
 #include "tools/basic/StrokeHelpers.h"
 #include "tools/physics/ArrowLines.h"
 #include "tools/physics/Measurement.h"
+#include "tools/physics/MirrorWave.h"
 #include "tools/physics/Protractor.h"
 
 namespace {
@@ -90,7 +91,8 @@ TEST_F(PhysicsLinesTest, ArrowRubberBandLeavesOnlyTheFinalArrow) {
                 const TPoint t = tip == 0 ? a : tip == 2 ? b : Point(355, 275);  // 121: R = 121, tip at 60.5
                 const double back = tip == 0 ? phi : phi + kPi;
                 for (double side : {kPi / 10, -kPi / 10})
-                    Line(c, t.X, t.Y, t.X + Round(L * std::cos(back + side)), t.Y + Round(L * std::sin(back + side)));
+                    Line(c, t.X, t.Y, t.X + Round(L * std::cos(back + side)),
+                         t.Y + Round(L * std::sin(back + side)));
             }
             Line(c, a.X, a.Y, b.X, b.Y);
         };
@@ -104,7 +106,8 @@ TEST_F(PhysicsLinesTest, ThickDashedShaftIsHairLinesUnderFullWidthHeads) {
     MainToolbar->CurrentTool = 12;
     Stroke(Wander(kArrowEnd));
     EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 6, psDash, [](TCanvas& c) {
-                    const double phi = DirectionAngle(kPress.x(), kPress.y(), kArrowEnd.x(), kArrowEnd.y()) * kPi / 180;
+                    const double phi =
+                        DirectionAngle(kPress.x(), kPress.y(), kArrowEnd.x(), kArrowEnd.y()) * kPi / 180;
                     ArrowHead(c, Point(kArrowEnd.x(), kArrowEnd.y()), phi, 34);
                     DrawHairlineBundle(c, kPress.x(), kPress.y(), kArrowEnd.x(), kArrowEnd.y(), 6);
                 }));
@@ -143,7 +146,8 @@ TEST_F(PhysicsLinesTest, ArrowSnapsAtReleaseAndReadsTheUnsnappedAngle) {
 TEST_F(PhysicsLinesTest, BadWidthStopsTheDragWithOneMessage) {
     for (const char* bad : {"wide", "0", "-3", "100000"}) {
         SCOPED_TRACE(bad);
-        ExpectBadWidthStopsTheDrag({12, 120, 121, 114}, QString::fromLatin1(bad));
+        MainToolbar->RebaseHistory();  // room for every code's record
+        ExpectBadWidthStopsTheDrag({12, 120, 121, 114, 20, 21}, QString::fromLatin1(bad));
     }
 }
 
@@ -301,14 +305,20 @@ TEST_F(MeasureTest, ReleaseKeepsOnlyTheChosenMarksInEveryPenMode) {
     EXPECT_TRUE(CurrentSurface->Panel115->isVisible());
     EXPECT_EQ(Options().Label16->text(), QStringLiteral("测量距离"));
     // Start (300, 300), end (421, 253): the midpoint (360, 276) by integer division.
-    ExpectFinalFigures({{115, [](TCanvas& c) { Marks(c, {{421, 253}, {300, 300}, {360, 276}}); }}}, QPoint(421, 253));
+    ExpectFinalFigures({{115,
+                         [](TCanvas& c) {
+                             Marks(c, {{421, 253}, {300, 300}, {360, 276}});
+                         }}},
+                       QPoint(421, 253));
 
     MeasureState& o = Options();
     o.CheckBox1151->click();
     o.CheckBox1153->click();
     Restart();
     Stroke(Wander(QPoint(421, 253)));
-    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 1, psSolid, [](TCanvas& c) { Marks(c, {{360, 276}}); }));
+    EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 1, psSolid, [](TCanvas& c) {
+                    Marks(c, {{360, 276}});
+                }));
 
     o.CheckBox1152->click();
     Restart();
@@ -421,8 +431,7 @@ TEST_F(ProtractorTest, ReadingIsTheAngleBelow180AndTheDotRunsOnItsBisector) {
         QPoint bisectorDot;  // 160 pixels from the vertex (300, 300)
     } cases[] = {
         {{398, 283}, {398, 317}, "20° ", {460, 300}},  // about 350° and 10°: bisector along +X
-        {{398, 317}, {398, 283}, "20° ", {460, 300}},
-        {{400, 300}, {450, 300}, "0° ", {460, 300}},
+        {{398, 317}, {398, 283}, "20° ", {460, 300}},  {{400, 300}, {450, 300}, "0° ", {460, 300}},
         {{400, 300}, {200, 300}, "180° ", {300, 140}},  // (0 + 180) / 2 - 180: straight up
         {{300, 200}, {400, 300}, "90° ", {413, 187}},
     };
@@ -437,7 +446,8 @@ TEST_F(ProtractorTest, ReadingIsTheAngleBelow180AndTheDotRunsOnItsBisector) {
         EXPECT_EQ(Label()->text(), QString::fromUtf8(k.reading));
         EXPECT_TRUE(Label()->isVisible());
         // The red dot: its centre pixel differs from the picture before.
-        EXPECT_NE(Picture().pixel(k.bisectorDot.x(), k.bisectorDot.y()), before.pixel(k.bisectorDot.x(), k.bisectorDot.y()));
+        EXPECT_NE(Picture().pixel(k.bisectorDot.x(), k.bisectorDot.y()),
+                  before.pixel(k.bisectorDot.x(), k.bisectorDot.y()));
         CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, k.second.x(), k.second.y());
         EXPECT_EQ(Label()->text(), QString::fromUtf8(k.reading));
         // With nothing asked for, the finished measurement leaves the picture as it was.
@@ -526,6 +536,105 @@ TEST_F(ProtractorTest, AbandonedHalfWayLeavesNoMarks) {
             const int count = MainToolbar->HistoryCount;
             SurfaceFixture::Stroke(5 + stage);  // the fixture pen, which leaves recording alone
             EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        }
+    }
+}
+
+// ---- Mirror and wave ----
+
+// A mirror 100 pixels to the right from (300, 300). Width 4: hatch pen 2, strokes 25
+// long every 20 pixels, six of them, ending 21.65 right and 12.5 (rounded to the even
+// 12) below their feet. Width 1: hatch pen 0, strokes 10 long every 5, twenty-one.
+void MirrorOf100Right(TCanvas& c) {
+    const int w = c.Pen.Width;
+    Line(c, 300, 300, 400, 300);
+    c.Pen.Width = w == 4 ? 2 : 0;
+    const int every = 5 * w, n = 100 / every;
+    const QPoint reach = w == 4 ? QPoint(22, 12) : QPoint(9, 5);
+    for (int k = 0; k <= n; ++k) Line(c, 300 + every * k, 300, 300 + every * k + reach.x(), 300 + reach.y());
+    c.Pen.Width = w;
+}
+
+TEST_F(PhysicsLinesTest, MirrorHatchStrokesInEveryPenMode) {
+    ExpectFinalFigures({{20, MirrorOf100Right}}, QPoint(400, 300));
+    ExpectPatternedPensLeaveNoResidue({20, 21});
+}
+
+TEST_F(PhysicsLinesTest, ShortMirrorHasNoHatchAndSetsThePenWidth) {
+    MainToolbar->CurrentTool = 20;
+    MainToolbar->PenWidth = 9;
+    // 18 pixels at width 4 is no longer than 4h + 10: only the line.
+    Stroke({QPoint(310, 300), QPoint(318, 300)});
+    EXPECT_TRUE(Picture() ==
+                Expected(Start(), pmCopy, 4, psSolid, [](TCanvas& c) { Line(c, 300, 300, 318, 300); }));
+    EXPECT_EQ(MainToolbar->PenWidth, 4);
+    Restart();
+    Stroke({QPoint(319, 300)});
+    EXPECT_FALSE(Picture() ==
+                 Expected(Start(), pmCopy, 4, psSolid, [](TCanvas& c) { Line(c, 300, 300, 319, 300); }));
+}
+
+// The rows and columns of pixels a figure changed.
+QRect ChangedBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(PhysicsLinesTest, WaveBulgesRightOfTheDragWithItsAmplitude) {
+    MainToolbar->CurrentTool = 21;
+    Setup(1, psSolid, pmCopy);
+    SetSnap(false);
+    // Width 1: amplitude 2, a sample every pixel; the first bulge lies below a drag to
+    // the right and right of a drag upwards.
+    Stroke({QPoint(360, 330), QPoint(400, 300)});
+    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(300, 298), QPoint(399, 302)));
+    EXPECT_EQ(Picture().pixel(302, 302), qRgb(255, 0, 0));
+    EXPECT_NE(Picture().pixel(302, 298), qRgb(255, 0, 0));
+    Restart();
+    Stroke({QPoint(330, 250), QPoint(300, 200)});
+    // The last sample is 99 pixels up; a one-pixel line leaves out its end pixel.
+    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(298, 202), QPoint(302, 300)));
+    EXPECT_EQ(Picture().pixel(302, 298), qRgb(255, 0, 0));
+    EXPECT_NE(Picture().pixel(298, 298), qRgb(255, 0, 0));
+    // Shorter than a step: only the first sample joined to the press point.
+    Restart();
+    Stroke({QPoint(301, 300)});
+    EXPECT_TRUE(Picture() ==
+                Expected(Start(), pmCopy, 1, psSolid, [](TCanvas& c) { Line(c, 300, 300, 300, 301); }));
+}
+
+TEST_F(PhysicsLinesTest, SnappedWaveTurnsButKeepsItsLength) {
+    MainToolbar->CurrentTool = 21;
+    // Released at 43.8°, 100 pixels: runs like a wave dragged straight to (371, 371),
+    // which is at 45° and also 100 pixels long.
+    SetSnap(true);
+    Stroke(Wander(QPoint(372, 369)));
+    const QImage snapped = Picture();
+    Restart();
+    SetSnap(false);
+    Stroke({QPoint(371, 371)});
+    EXPECT_TRUE(Picture() == snapped);
+    Restart();
+    Stroke(Wander(QPoint(372, 369)));
+    EXPECT_FALSE(Picture() == snapped);
+}
+
+TEST_F(PhysicsLinesTest, WaveRubberBandLeavesOnlyTheFinalWave) {
+    MainToolbar->CurrentTool = 21;
+    SetSnap(false);
+    for (TPenMode mode : {pmCopy, pmNotXor, pmNot, pmMerge, pmXor}) {
+        for (int width : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " width " << width);
+            Restart();
+            Setup(width, psSolid, mode);
+            Stroke(Wander(QPoint(380, 190)));
+            EXPECT_TRUE(Picture() == Expected(Start(), mode, width, psSolid, [](TCanvas& c) {
+                            const TPoint s = Point(300, 300), e = Point(380, 190);
+                            Wave(c, s, DirectionAngle(s, e), 136, c.Pen.Width);
+                        }));
         }
     }
 }
