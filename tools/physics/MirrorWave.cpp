@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
@@ -112,12 +113,20 @@ void Wave(TCanvas& c, TPoint s, double theta, int length, int w) {
     const int amp = w + 1;
     const int step = std::max(1, w / 2 + 1);
     double a = 0;
-    c.MoveTo(s.X, s.Y);
+    // One polyline, not a LineTo per sample: a long wave has thousands of samples, and
+    // one figure mixes every pixel once, so inverting modes leave no holes at the joins.
+    std::vector<TPoint> points{s};
+    points.reserve(length / step + 2);
     for (int along = 0; along < length; along += step) {
         a += 0.6;
         const int v = Round(amp * std::sin(a));
         const int r = Round(std::sqrt(double(along) * along + double(v) * v));
         const double beta = DirectionAngle(0, 0, along, v) * kRadiansPerDegree;
-        c.LineTo(s.X + Round(r * std::cos(t + beta)), s.Y + Round(r * std::sin(t + beta)));
+        points.push_back(Point(s.X + Round(r * std::cos(t + beta)), s.Y + Round(r * std::sin(t + beta))));
+    }
+    c.MoveTo(s.X, s.Y);
+    if (points.size() > 1) {
+        c.Polyline(points);
+        c.MoveTo(points.back().X, points.back().Y);
     }
 }
