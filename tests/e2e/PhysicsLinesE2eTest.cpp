@@ -179,6 +179,18 @@ TEST_F(PhysicsLines, PerpendicularAndMeasurementWithTheirCheckBoxes) {
     EXPECT_GT(Reds(screen, QRect(548, 320, 6, 160)), 200) << "perpendicular B";
     EXPECT_GT(Reds(screen, QRect(526, 305, 5, 14)), 10) << "symbol below";
 
+    // Tick "顺向垂线" again, untick "逆向垂线", then "垂直符号": only A, no symbol.
+    ClickAt(panel114.topLeft() + QPoint(96 + 30, 16));
+    ClickAt(panel114.topLeft() + QPoint(196 + 30, 16));  // the rule ticks the symbol on this click
+    ClickAt(panel114.topLeft() + QPoint(296 + 30, 16));
+    Pump(300);
+    Drag(QPoint(650, 300), QPoint(750, 300), 8);
+    screen = Shown();
+    EXPECT_GT(Reds(screen, QRect(748, 120, 6, 160)), 200) << "perpendicular A";
+    EXPECT_LT(Reds(screen, QRect(748, 320, 6, 160)), 10) << "no perpendicular B";
+    EXPECT_EQ(Reds(screen, QRect(720, 270, 25, 25)), 0) << "no symbol";
+    EXPECT_EQ(Reds(screen, QRect(720, 305, 25, 25)), 0) << "no symbol";
+
     // Measurement: the read-out shows while dragging; the release keeps three marks.
     const QRect panel115(342, 624, 340, 32);
     ChooseFromFigurePanel(14);  // SpeedButton58, 115
@@ -196,6 +208,21 @@ TEST_F(PhysicsLines, PerpendicularAndMeasurementWithTheirCheckBoxes) {
     EXPECT_EQ(Drawn(screen, QRect(160, 495, 80, 11)), 0) << "no line kept";
     for (int x : {150, 250, 350}) EXPECT_GT(Drawn(screen, QRect(x - 2, 498, 5, 5)), 15) << "mark at " << x;
     EXPECT_EQ(Navies(screen, QRect(40, 505, 110, 30)), 0);
+
+    // Untick "起点" and "终点": only the midpoint mark; untick "中点" too: nothing.
+    ClickAt(panel115.topLeft() + QPoint(96 + 25, 16));
+    ClickAt(panel115.topLeft() + QPoint(256 + 25, 16));
+    Pump(300);
+    Drag(QPoint(150, 560), QPoint(350, 560));
+    screen = Shown();
+    EXPECT_EQ(Drawn(screen, QRect(146, 556, 9, 9)), 0) << "no start mark";
+    EXPECT_GT(Drawn(screen, QRect(248, 558, 5, 5)), 15) << "the midpoint mark";
+    EXPECT_EQ(Drawn(screen, QRect(346, 556, 9, 9)), 0) << "no end mark";
+    ClickAt(panel115.topLeft() + QPoint(176 + 25, 16));
+    Pump(300);
+    Drag(QPoint(150, 590), QPoint(350, 590));
+    screen = Shown();
+    EXPECT_EQ(Drawn(screen, QRect(140, 580, 220, 20)), 0) << "nothing kept";
 }
 
 // The protractor: choose it, tick the value and the bisector, click the vertex, press on
@@ -238,6 +265,17 @@ TEST_F(PhysicsLines, ProtractorInThreeStages) {
     EXPECT_GT(Drawn(screen, QRect(196, 358, 46, 44)), 20) << "the arc";
     EXPECT_GT(Drawn(screen, QRect(290, 270, 40, 40)), 10) << "the bisector";
     EXPECT_GT(Drawn(screen, QRect(196, 196, 9, 9)), 10) << "the circle at the release point";
+
+    // All three unticked: a second measurement leaves the picture as it was.
+    ClickAt(panel125.topLeft() + QPoint(8 + 20, 16));
+    ClickAt(panel125.topLeft() + QPoint(222 + 20, 16));
+    ClickAt(panel125.topLeft() + QPoint(326 + 20, 16));  // "圆点标注"
+    Pump(300);
+    ClickAt(QPoint(500, 300));
+    Pump(300);
+    Drag(QPoint(650, 300), QPoint(500, 150), 8);
+    screen = Shown();
+    EXPECT_EQ(Drawn(screen, QRect(440, 100, 260, 260)), 0) << "nothing left of the second measurement";
 }
 
 }  // namespace
