@@ -1,0 +1,286 @@
+// Perpendicular (114): a guide dragged to the foot point previews the perpendiculars;
+// the release keeps dashed perpendiculars twice as long as the drag, their end dots and
+// the right-angle symbol. Length measurement (115): a dashed line with a live length
+// read-out; the release keeps only round marks at the start, middle and end.
+
+#include "tools/physics/Measurement.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/Screen.h"
+#include "surface/DrawingSurface.h"
+#include "tools/Tool.h"
+#include "tools/basic/RubberBand.h"
+#include "tools/basic/StrokeHelpers.h"
+#include "tools/physics/ArrowLines.h"
+
+void FitOptionPanel(QFrame* panel, int w, int h) {
+    panel->resize(w, h);
+    panel->move((Screen::Width() - w) / 2, panel->y());
+}
+
+QCheckBox* OptionCheckBox(QFrame* panel, const QString& caption, bool checked, QRect place) {
+    auto* box = new QCheckBox(caption, panel);
+    box->setChecked(checked);
+    box->setGeometry(place);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+PerpendicularState::PerpendicularState(DrawingSurface& s) {
+    QFrame* panel = s.Panel114;
+    FitOptionPanel(panel, 400, 32);
+    Label23 = new QLabel(QStringLiteral("作垂线选项"), panel);
+    Label23->setGeometry(8, 6, 84, 20);
+    CheckBox114a = OptionCheckBox(panel, QStringLiteral("顺向垂线"), true, QRect(96, 6, 96, 20));
+    CheckBox114b = OptionCheckBox(panel, QStringLiteral("逆向垂线"), true, QRect(196, 6, 96, 20));
+    CheckBox114c = OptionCheckBox(panel, QStringLiteral("垂直符号"), true, QRect(296, 6, 96, 20));
+    const auto rule = [this] {
+        CheckBox114c->setChecked(CheckBox114a->isChecked() || CheckBox114b->isChecked());
+    };
+    QObject::connect(CheckBox114a, &QCheckBox::clicked, panel, rule);
+    QObject::connect(CheckBox114b, &QCheckBox::clicked, panel, rule);
+}
+
+MeasureState::MeasureState(DrawingSurface& s) {
+    QFrame* panel = s.Panel115;
+    FitOptionPanel(panel, 340, 32);
+    Label16 = new QLabel(QStringLiteral("测量距离"), panel);
+    Label16->setGeometry(8, 6, 84, 20);
+    CheckBox1151 = OptionCheckBox(panel, QStringLiteral("起点"), true, QRect(96, 6, 76, 20));
+    CheckBox1152 = OptionCheckBox(panel, QStringLiteral("中点"), true, QRect(176, 6, 76, 20));
+    CheckBox1153 = OptionCheckBox(panel, QStringLiteral("终点"), true, QRect(256, 6, 76, 20));
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+int RoundedDistance(TPoint a, TPoint b) {
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    return Round(std::sqrt(dx * dx + dy * dy));
+}
+
+void Segment(TCanvas& c, TPoint a, TPoint b) {
+    c.MoveTo(a.X, a.Y);
+    c.LineTo(b.X, b.Y);
+}
+
+void Dot(TCanvas& c, TPoint p) { c.Ellipse(p.X - 1, p.Y - 1, p.X + 1, p.Y + 1); }
+
+// The far ends of the perpendiculars erected at e to the drag from s to e, each twice
+// as long as the drag: A to the left of the drag direction, B to the right.
+struct Perpendiculars {
+    TPoint A, B;
+    double Phi;  // drag direction, radians
+};
+Perpendiculars PerpendicularsAt(TPoint s, TPoint e) {
+    const int R = RoundedDistance(s, e);
+    const double phi = DirectionAngle(s, e) * kPi / 180;
+    const auto end = [&](double a) {
+        return Point(Round(e.X + 2.0 * R * std::cos(a)), Round(e.Y + 2.0 * R * std::sin(a)));
+    };
+    return {end(phi - kPi / 2), end(phi + kPi / 2), phi};
+}
+
+// A thick dashed line as W one-pixel lines 0.8 pixel apart, hair-line i at offset
+// (i - W/2)·0.8 for i = first .. first + W - 1; one that rounds onto the line before it
+// is drawn once, so inverting pen modes do not take it away again.
+void HairlinesFrom(TCanvas& c, TPoint a, TPoint b, int W, int first) {
+    const double t = DirectionAngle(a, b) * kPi / 180;
+    const double cs = std::cos(t), sn = std::sin(t);
+    c.Pen.Width = 1;
+    TPoint lastFrom{}, lastTo{};
+    for (int i = first; i < first + W; ++i) {
+        const double o = (i - W / 2.0) * 0.8;
+        const TPoint from = Point(a.X - Round(sn * o), a.Y + Round(cs * o));
+        const TPoint to = Point(b.X - Round(sn * o), b.Y + Round(cs * o));
+        if (i > first && from == lastFrom && to == lastTo) continue;
+        Segment(c, from, to);
+        lastFrom = from;
+        lastTo = to;
+    }
+    c.Pen.Width = W;
+}
+
+// Code 114. The preview is the guide and the chosen perpendiculars in the drag's pen.
+class PerpendicularTool : public RubberBandTool {
+public:
+    void Chosen(DrawingSurface& s) const override { s.State<PerpendicularState>(); }
+
+    bool Release(DrawingSurface& s) const override {
+        const PerpendicularState& p = s.State<PerpendicularState>();
+        const TPoint previewed = s.PrevPoint;
+        ErasePreview(s);
+        s.PrevPoint = s.PressPoint;
+        TCanvas& c = s.Canvas();
+        SetPen(s, c);
+        const int w = c.Pen.Width;
+        const TPoint S = s.PressPoint, E = s.CurPoint;
+        // Too short to tell a direction: nothing drawn, nothing recorded.
+        if (RoundedDistance(S, E) < 15) {
+            c.Pen.Mode = pmCopy;
+            return false;
+        }
+        if (RoundedDistance(S, previewed) > 15) {
+            c.Pen.Mode = pmNotXor;
+            Dot(c, E);
+        }
+        c.Pen.Mode = Toolbar().PenMixMode;
+        const Perpendiculars ends = PerpendicularsAt(S, E);
+        const bool a = p.CheckBox114a->isChecked(), b = p.CheckBox114b->isChecked();
+        if (p.CheckBox114c->isChecked() && (a || b)) {
+            const int D = 3 * w + 10;
+            const double u = a ? ends.Phi - kPi / 2 : ends.Phi + kPi / 2;
+            const TPoint n =
+                Point(Round(E.X + D * std::cos(ends.Phi + kPi)), Round(E.Y + D * std::sin(ends.Phi + kPi)));
+            c.MoveTo(n.X, n.Y);
+            c.LineTo(Round(n.X + D * std::cos(u)), Round(n.Y + D * std::sin(u)));
+            c.LineTo(Round(E.X + D * std::cos(u)), Round(E.Y + D * std::sin(u)));
+        }
+        // Both end dots are drawn, whether or not their perpendicular is.
+        Dot(c, ends.A);
+        if (a) {
+            c.Pen.Style = psDash;
+            if (w != 1)
+                DrawHairlineBundle(c, E.X, E.Y, ends.A.X, ends.A.Y, w);
+            else
+                Segment(c, E, ends.A);
+        }
+        Dot(c, ends.B);
+        if (b) {
+            c.Pen.Style = psDash;
+            if (w != 1)
+                HairlinesFrom(c, E, ends.B, w, 0);
+            else
+                Segment(c, E, ends.B);
+        }
+        c.Pen.Mode = pmCopy;
+        s.PrevPoint = E;
+        return true;
+    }
+
+    void Cancel(DrawingSurface& s) const override {
+        RubberBandTool::Cancel(s);
+        s.Label3->hide();
+    }
+
+protected:
+    void SetPen(DrawingSurface&, TCanvas& c) const override {
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Width = PhysicsWidth();
+        c.Pen.Style = Toolbar().LineStyle;
+        c.Brush.Style = bsClear;
+    }
+
+    void Figure(DrawingSurface& s, TCanvas& c, TPoint a, TPoint b) const override {
+        const PerpendicularState& p = s.State<PerpendicularState>();
+        const Perpendiculars ends = PerpendicularsAt(a, b);
+        if (p.CheckBox114a->isChecked()) Segment(c, b, ends.A);
+        if (p.CheckBox114b->isChecked()) Segment(c, b, ends.B);
+        Segment(c, a, b);
+    }
+
+    void Readout(DrawingSurface& s) const override {
+        AngleLengthReadout(s, s.PressPoint, s.CurPoint);
+        s.Label3->show();
+    }
+};
+
+// Code 115. Everything it draws is inverted, so the measuring line and its marks come
+// off exactly; the kept marks show the pen colour on white.
+class MeasureTool : public Tool {
+public:
+    void Chosen(DrawingSurface& s) const override { s.State<MeasureState>(); }
+
+    void Press(DrawingSurface& s) const override {
+        MeasureState& m = s.State<MeasureState>();
+        s.RecordHistory = true;
+        m.PreviewShown = false;
+        // In the move state the press drags the picture, and a press on the top row or
+        // the left column starts nothing: no mark that no release would take away again.
+        if (!Toolbar().DrawMode || s.PressPoint.X == 0 || s.PressPoint.Y == 0) return;
+        TCanvas& c = s.Canvas();
+        SetPen(c);
+        m.PreviewPen = c.Pen;
+        m.PreviewBrush = c.Brush;
+        m.PreviewEnd = s.CurPoint;
+        m.PreviewMidpoint = m.CheckBox1152->isChecked();
+        m.PreviewShown = true;
+        if (m.PreviewMidpoint) Mark(c, Midpoint(s.PressPoint, s.CurPoint));
+        c.Pen.Mode = pmCopy;
+    }
+
+    void Move(DrawingSurface& s) const override {
+        MeasureState& m = s.State<MeasureState>();
+        TCanvas& c = s.Canvas();
+        ErasePreview(s);
+        SetPen(c);
+        m.PreviewPen = c.Pen;
+        m.PreviewBrush = c.Brush;
+        m.PreviewEnd = s.CurPoint;
+        m.PreviewMidpoint = m.CheckBox1152->isChecked();
+        if (m.PreviewMidpoint) Mark(c, Midpoint(s.PressPoint, s.CurPoint));
+        Segment(c, s.PressPoint, s.CurPoint);
+        m.PreviewShown = true;
+        c.Pen.Mode = pmCopy;
+        s.PrevPoint = s.CurPoint;
+        // The measured length is the point of this tool: shown whatever the hint setting.
+        AngleLengthReadout(s, s.PressPoint, s.CurPoint);
+        s.Label3->show();
+    }
+
+    bool Release(DrawingSurface& s) const override {
+        MeasureState& m = s.State<MeasureState>();
+        ErasePreview(s);
+        TCanvas& c = s.Canvas();
+        SetPen(c);
+        const TPoint S = s.PressPoint, E = s.CurPoint;
+        if (m.CheckBox1153->isChecked()) Mark(c, E);
+        if (m.CheckBox1151->isChecked()) Mark(c, S);
+        if (m.CheckBox1152->isChecked()) Mark(c, Midpoint(S, E));
+        c.Pen.Mode = pmCopy;
+        s.PrevPoint = E;
+        return true;
+    }
+
+    void Cancel(DrawingSurface& s) const override {
+        ErasePreview(s);
+        s.Label3->hide();
+    }
+
+    void Abandon(DrawingSurface& s) const override {
+        if (s.ButtonDown) Cancel(s);
+    }
+
+private:
+    static void SetPen(TCanvas& c) {
+        c.Pen.Color = Toolbar().PenColor;
+        c.Pen.Style = psDash;
+        c.Pen.Width = 1;
+        c.Pen.Mode = pmNotXor;
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = c.Pen.Color;
+    }
+    static TPoint Midpoint(TPoint a, TPoint b) { return Point((a.X + b.X) / 2, (a.Y + b.Y) / 2); }
+    static void Mark(TCanvas& c, TPoint p) { c.Ellipse(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3); }
+
+    static void ErasePreview(DrawingSurface& s) {
+        MeasureState& m = s.State<MeasureState>();
+        if (!m.PreviewShown) return;
+        m.PreviewShown = false;
+        TCanvas& c = s.Canvas();
+        c.Pen = m.PreviewPen;
+        c.Brush = m.PreviewBrush;
+        Segment(c, s.PressPoint, m.PreviewEnd);
+        if (m.PreviewMidpoint) Mark(c, Midpoint(s.PressPoint, m.PreviewEnd));
+        c.Pen.Mode = pmCopy;
+    }
+};
+
+const PerpendicularTool perpendicular;
+const MeasureTool measure;
+const ToolRegistration registrations[] = {{{114}, &perpendicular}, {{115}, &measure}};
+
+}  // namespace
