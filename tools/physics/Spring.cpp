@@ -25,6 +25,8 @@ int OptionBoxInt(const QString& text, int lo, int hi, const QString& what) {
     return v;
 }
 
+int CurvePenWidth() { return OptionBoxInt(Toolbar().WidthText(), 1, 1000, QStringLiteral("画笔粗细")); }
+
 namespace {
 
 const TColor clMoneyGreen = RGB(192, 220, 192);
@@ -150,7 +152,7 @@ protected:
     void SetPen(DrawingSurface& s, TCanvas& c) const override {
         SpringState& st = s.State<SpringState>();
         c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = WidthBoxValue();
+        c.Pen.Width = CurvePenWidth();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
         st.Coils = OptionBoxInt(st.ComboBox124->currentText(), 1, kMaxCoils, QStringLiteral("圈数"));

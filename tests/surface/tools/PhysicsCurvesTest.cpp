@@ -7,10 +7,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "ShapeFixture.h"
+#include "tools/physics/FunctionCurves.h"
 #include "tools/physics/Spring.h"
 
 namespace {
@@ -215,6 +218,369 @@ TEST_F(SpringTest, ImpossibleCoilCountsAreRefusedWithAMessage) {
     WanderTo(kPress, {520, 380});
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
     EXPECT_FALSE(Picture() == start_.Image());
+}
+
+// ---- Parabola (122) ----
+
+class ParabolaTest : public CurvesTest {
+protected:
+    void SetUp() override {
+        CurvesTest::SetUp();
+        Choose(122);
+    }
+    ParabolaState& Parabola() { return CurrentSurface->State<ParabolaState>(); }
+    static TPoint P(QPoint q) { return Point(q.x(), q.y()); }
+};
+
+// The bend puts the middle of the curve under the pointer: B(0.5) = (M + C) / 2 = P.
+TEST_F(ParabolaTest, VertexRulePutsTheCurveThroughThePointer) {
+    const struct {
+        TPoint s, e, pointer, control;
+    } cases[] = {
+        {{100, 400}, {500, 400}, {300, 250}, {300, 100}},
+        {{100, 300}, {400, 500}, {200, 200}, {150, 0}},
+        {{300, 300}, {300, 300}, {360, 380}, {420, 460}},  // a chord of length 0: a loop
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.pointer.X << "," << k.pointer.Y);
+        EXPECT_EQ(ParabolaVertexControl(k.s, k.e, k.pointer), k.control);
+        EXPECT_EQ(ParabolaPoint(k.s, k.control, k.e, 0.5), k.pointer);
+
+        Restart();
+        const int count = MainToolbar->HistoryCount;
+        WanderTo({k.s.X, k.s.Y}, {k.e.X, k.e.Y});
+        EXPECT_TRUE(Parabola().ParabolaBending);
+        EXPECT_EQ(MainToolbar->HistoryCount, count);
+        WanderTo({k.s.X + 7, k.s.Y + 9}, {k.pointer.X, k.pointer.Y});
+        EXPECT_FALSE(Parabola().ParabolaBending);
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        const QImage expected =
+            Drawn(pmCopy, 4, psSolid, [&](TCanvas& c) { DrawParabola(c, k.s, k.control, k.e); });
+        EXPECT_TRUE(Picture() == expected);
+        EXPECT_EQ(Picture().pixel(k.pointer.X, k.pointer.Y), qRgb(255, 0, 0));
+        EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
+    }
+}
+
+TEST_F(ParabolaTest, NoPreviewResidueInAnyPenMode) {
+    const TPoint s = Point(150, 420), e = Point(600, 380), pointer = Point(330, 200);
+    ForEveryPen([&](TPenMode mode, int width, TPenStyle style) {
+        WanderTo({s.X, s.Y}, {e.X, e.Y});
+        Press({400, 400});
+        for (QPoint q : {QPoint(380, 100), QPoint(200, 500), QPoint(330, 201)}) MoveTo(q);
+        Release({pointer.X, pointer.Y});
+        const TPoint c = ParabolaVertexControl(s, e, pointer);
+        EXPECT_TRUE(Picture() == Drawn(mode, width, style, [&](TCanvas& cv) { DrawParabola(cv, s, c, e); }));
+    });
+}
+
+TEST_F(ParabolaTest, ReadoutsNameTheChordAndTheVertex) {
+    QLabel* label = CurrentSurface->Label3;
+    Press({300, 400});
+    MoveTo({300, 300});  // 100 pixels: too short to say
+    EXPECT_FALSE(label->isVisible());
+    MoveTo({300, 250});
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("倾角：270° \n长度：150"));
+    EXPECT_EQ(label->pos(), QPoint(300, 325));
+    Release({300, 250});
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::ArrowCursor);
+    MoveTo({500, 300});
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::CrossCursor);
+    Press({500, 300});
+    MoveTo({400, 325});
+    EXPECT_EQ(label->text(), QStringLiteral("顶点：(400,325)\n倾角：0°"));
+    Release({400, 325});
+    EXPECT_FALSE(label->isVisible());
+}
+
+// Undo, redo and a change of tool in the middle of a parabola take its chord or its
+// preview away and start the next parabola with a chord again.
+TEST_F(ParabolaTest, AbandonedHalfwayLeavesNoMark) {
+    SurfaceFixture::Stroke(1);  // something recorded to undo
+    Choose(122);
+    const QImage withStroke = Picture();
+    const int count = MainToolbar->HistoryCount;
+    WanderTo({100, 400}, {500, 400});
+    ASSERT_FALSE(Picture() == withStroke);
+    MainToolbar->SpeedButton23Click();
+    EXPECT_FALSE(Parabola().ParabolaBending);
+    EXPECT_EQ(MainToolbar->HistoryCount, count - 1);
+    MainToolbar->SpeedButton79Click();
+    EXPECT_TRUE(Picture() == withStroke);
+
+    // Bending, button held: the curve preview goes with a change of tool.
+    WanderTo({100, 400}, {500, 400});
+    Press({300, 300});
+    MoveTo({320, 250});
+    Choose(2);
+    EXPECT_TRUE(Picture() == withStroke);
+    EXPECT_FALSE(Parabola().ParabolaBending);
+    Release({320, 250});
+    EXPECT_TRUE(Picture() == withStroke);
+
+    Choose(122);
+    WanderTo({100, 400}, {500, 400});
+    WanderTo({300, 300}, {300, 250});
+    const QImage expected = [&] {
+        TBitmap b;
+        b.Assign(withStroke);
+        b.Canvas().Pen.Color = clRed;
+        b.Canvas().Pen.Width = 4;
+        DrawParabola(b.Canvas(), Point(100, 400), Point(300, 100), Point(500, 400));
+        return b.Image();
+    }();
+    EXPECT_TRUE(Picture() == expected);
+}
+
+// ---- Sine (123) ----
+
+class SineTest : public CurvesTest {
+protected:
+    void SetUp() override {
+        CurvesTest::SetUp();
+        Choose(123);
+        Sine().CheckBox1231->setChecked(false);
+    }
+    SineState& Sine() { return CurrentSurface->State<SineState>(); }
+
+    // The joined points of one pass, straight from the sampling rule.
+    static std::vector<QPoint> Samples(QPoint s, QPoint e, const SineShape& k, int shift, QPoint& last) {
+        const int yc = (s.y() + e.y()) / 2, A = (e.y() - s.y()) / 2;
+        std::vector<QPoint> joined{{s.x() + shift, yc}};
+        for (int i = 0; i <= 720; ++i) {
+            // Evaluated in the order written, N·s·π/360: halves round to even, so the
+            // last bit of the angle can decide a pixel.
+            const QPoint q(s.x() + shift + Round((e.x() - s.x()) * i / 720.0),
+                           yc + Round(A * std::sin(k.N * i * M_PI / 360)) +
+                               k.H * (Round(A * k.k1 * std::sin((k.N * k.m1 * i + k.p1) * M_PI / 180)) +
+                                      Round(A * k.k2 * std::sin((k.N * k.m2 * i + k.p2) * M_PI / 180))));
+            if (q.x() == last.x() || q.y() == last.y()) continue;
+            joined.push_back(q);
+            last = q;
+        }
+        return joined;
+    }
+    static SineShape Shape(int n, bool overtones) {
+        SineShape k;
+        k.N = n;
+        k.H = overtones;
+        return k;
+    }
+};
+
+TEST_F(SineTest, SamplesJoinOnlyWhereBothCoordinatesMove) {
+    const struct {
+        const char* what;
+        int periods;
+        bool overtones;
+        QPoint from, to;
+    } cases[] = {
+        {"720 x 200, three periods", 3, false, {100, 200}, {820, 400}},
+        {"dragged upwards: mirrored", 3, false, {100, 400}, {820, 200}},
+        {"default overtones", 3, true, {100, 200}, {820, 400}},
+        {"one period, overtones, leftwards", 1, true, {800, 150}, {200, 450}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Restart();
+        Sine().ComboBox123->setEditText(QString::number(k.periods));
+        Sine().CheckBox123->setChecked(k.overtones);
+        if (k.overtones) {  // the defaults, not the random values ticking the box brings
+            for (auto [box, text] : {std::pair{Sine().ComboBox1231a, "2"},
+                                     {Sine().ComboBox1231b, "0.2"},
+                                     {Sine().ComboBox1231c, "30"},
+                                     {Sine().ComboBox1232a, "7"},
+                                     {Sine().ComboBox1232b, "0.1"},
+                                     {Sine().ComboBox1232c, "60"}})
+                box->setEditText(QString::fromLatin1(text));
+        }
+        WanderTo(k.from, k.to);
+        QPoint last(k.from.x(), (k.from.y() + k.to.y()) / 2);
+        const auto joined = Samples(k.from, k.to, Shape(k.periods, k.overtones), 0, last);
+        EXPECT_TRUE(Picture() == Drawn(pmCopy, 4, psSolid, [&](TCanvas& c) { Lines(c, joined); }));
+    }
+    // The worked example's numbers: amplitude 100 about y = 300, the first bulge down.
+    Restart();
+    Setup(1, psSolid, pmCopy);
+    Sine().CheckBox123->setChecked(false);
+    Sine().ComboBox123->setEditText(QStringLiteral("3"));
+    WanderTo({100, 200}, {820, 400});
+    const QImage& before = start_.Image();
+    const auto changedInRow = [&](int y, int x0, int x1) {
+        for (int x = x0; x <= x1; ++x)
+            if (Picture().pixel(x, y) != before.pixel(x, y)) return true;
+        return false;
+    };
+    for (int crest : {160, 400, 640}) EXPECT_TRUE(changedInRow(400, crest - 3, crest + 3)) << crest;
+    for (int trough : {280, 520, 760}) EXPECT_TRUE(changedInRow(200, trough - 3, trough + 3)) << trough;
+    EXPECT_FALSE(changedInRow(200, 100, 250));
+    EXPECT_FALSE(changedInRow(401, 100, 830));
+    EXPECT_FALSE(changedInRow(199, 100, 830));
+}
+
+TEST_F(SineTest, WideStyledSineIsOnePixelPassesWithItsCentreLine) {
+    Setup(3, psDash, pmCopy);
+    Sine().CheckBox1231->setChecked(true);
+    WanderTo({100, 200}, {500, 300});
+    QPoint last(100, 250);
+    std::vector<std::vector<QPoint>> passes;
+    for (int j = 0; j < 3; ++j) passes.push_back(Samples({100, 200}, {500, 300}, Shape(3, false), j, last));
+    EXPECT_TRUE(Picture() == Drawn(pmCopy, 1, psDash, [&](TCanvas& c) {
+                    for (const auto& pass : passes) Lines(c, pass);
+                    Lines(c, {{102, 250}, {last.x(), 250}});
+                }));
+    // A purely level drag draws nothing.
+    Restart();
+    Setup(1, psSolid, pmCopy);
+    WanderTo({100, 300}, {600, 300});
+    EXPECT_TRUE(Picture() == start_.Image());
+}
+
+TEST_F(SineTest, NoPreviewResidueInAnyPenMode) {
+    for (bool overtones : {false, true}) {
+        Sine().CheckBox123->setChecked(overtones);
+        Sine().CheckBox1231->setChecked(overtones);
+        const SineShape shape = [&] {
+            SineShape k = Shape(3, overtones);
+            k.m1 = Sine().ComboBox1231a->currentText().toInt();
+            k.k1 = Sine().ComboBox1231b->currentText().toDouble();
+            k.p1 = Sine().ComboBox1231c->currentText().toInt();
+            k.m2 = Sine().ComboBox1232a->currentText().toInt();
+            k.k2 = Sine().ComboBox1232b->currentText().toDouble();
+            k.p2 = Sine().ComboBox1232c->currentText().toInt();
+            return k;
+        }();
+        ForEveryPen([&](TPenMode mode, int width, TPenStyle style) {
+            WanderTo(kPress, {800, 450});
+            const QPoint to(800, 450);
+            QPoint last(kPress.x(), (kPress.y() + to.y()) / 2);
+            int x0 = kPress.x();
+            std::vector<std::vector<QPoint>> passes;
+            const bool split = width != 1 && style != psSolid;
+            for (int j = 0; j < (split ? width : 1); ++j) {
+                x0 = kPress.x() + j;
+                passes.push_back(Samples(kPress, to, shape, j, last));
+            }
+            EXPECT_TRUE(Picture() == Drawn(mode, split ? 1 : width, style, [&](TCanvas& c) {
+                            for (const auto& pass : passes) Lines(c, pass);
+                            if (!overtones) return;
+                            c.Pen.Width = 1;
+                            c.Pen.Style = psDash;
+                            Lines(c, {{x0, 375}, {last.x(), 375}});
+                        }));
+        });
+    }
+}
+
+TEST_F(SineTest, OvertoneBoxesTakeRandomValuesInTheirRanges) {
+    SineState& st = Sine();
+    const int bottom = CurrentSurface->Panel123->geometry().bottom();
+    QSet<QString> seen;
+    for (int round = 0; round < 40; ++round) {
+        const bool button = round % 2;
+        if (button) {
+            st.SpeedButton16->click();
+        } else {
+            if (st.CheckBox123->isChecked()) {
+                st.CheckBox123->click();  // unticking only hides
+                EXPECT_FALSE(st.Panel1231->isVisibleTo(CurrentSurface->Panel123));
+                EXPECT_FALSE(st.SpeedButton16->isVisibleTo(CurrentSurface->Panel123));
+            }
+            st.CheckBox123->click();
+        }
+        ASSERT_TRUE(st.CheckBox123->isChecked());
+        EXPECT_TRUE(st.Panel1231->isVisibleTo(CurrentSurface->Panel123));
+        EXPECT_TRUE(st.SpeedButton16->isVisibleTo(CurrentSurface->Panel123));
+        const int m1 = st.ComboBox1231a->currentText().toInt(), m2 = st.ComboBox1232a->currentText().toInt();
+        EXPECT_GE(m1, 2);
+        EXPECT_LE(m1, button ? 11 : 19);
+        EXPECT_GE(m2, 2);
+        EXPECT_LE(m2, button ? 9 : 19);
+        for (QComboBox* k : {st.ComboBox1231b, st.ComboBox1232b}) {
+            const QString text = k->currentText();
+            const int hundredths = Round(text.toDouble() * 100);
+            EXPECT_GE(hundredths, 1);
+            EXPECT_LE(hundredths, 30);
+            EXPECT_EQ(text, QString::number(hundredths / 100.0)) << "shortest decimal text";
+        }
+        for (QComboBox* p : {st.ComboBox1231c, st.ComboBox1232c}) {
+            bool ok = false;
+            const int v = p->currentText().toInt(&ok);
+            EXPECT_TRUE(ok && v >= 0 && v <= 179) << p->currentText().toStdString();
+        }
+        seen << st.ComboBox1231c->currentText();
+        EXPECT_EQ(CurrentSurface->Panel123->geometry().bottom(), bottom);
+    }
+    EXPECT_GT(seen.size(), 5);
+}
+
+TEST_F(SineTest, ArrowsStepThePeriodsBetweenOneAndAHundred) {
+    SineState& st = Sine();
+    st.UpDown1Up->click();
+    EXPECT_EQ(st.ComboBox123->currentText(), QStringLiteral("4"));
+    st.ComboBox123->setEditText(QStringLiteral("99"));
+    st.UpDown1Up->click();
+    st.UpDown1Up->click();
+    EXPECT_EQ(st.ComboBox123->currentText(), QStringLiteral("100"));
+    st.ComboBox123->setEditText(QStringLiteral("junk"));
+    st.UpDown1Down->click();
+    EXPECT_EQ(st.ComboBox123->currentText(), QStringLiteral("99"));
+    st.ComboBox123->setEditText(QStringLiteral("1"));
+    st.UpDown1Down->click();
+    EXPECT_EQ(st.ComboBox123->currentText(), QStringLiteral("1"));
+}
+
+// A period of 0 or a million, a strength above 1, text where a number belongs: one
+// message, no preview, no history step; no hang.
+TEST_F(SineTest, ImpossibleNumbersAreRefusedWithAMessage) {
+    SineState& st = Sine();
+    const struct {
+        QComboBox* box;
+        const char* text;
+    } cases[] = {
+        {st.ComboBox123, "abc"},   {st.ComboBox123, "0"},       {st.ComboBox123, "-2"},
+        {st.ComboBox123, "101"},   {st.ComboBox123, "1000000"}, {st.ComboBox1231a, "0"},
+        {st.ComboBox1231a, "x"},   {st.ComboBox1231b, "1.5"},   {st.ComboBox1231b, "nan"},
+        {st.ComboBox1232b, "inf"}, {st.ComboBox1232b, "0.2.1"}, {st.ComboBox1232c, "99999"},
+    };
+    st.CheckBox123->setChecked(true);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        const QString good = k.box->currentText();
+        k.box->setEditText(QString::fromLatin1(k.text));
+        ExpectRefused([&] { WanderTo(kPress, {700, 450}); });
+        k.box->setEditText(good);
+    }
+    // Changed in the middle of a drag: the preview goes with the message.
+    ExpectRefused([&] {
+        Press(kPress);
+        MoveTo({600, 400});
+        ASSERT_FALSE(Picture() == start_.Image());
+        st.ComboBox123->setEditText(QStringLiteral("0"));
+        MoveTo({650, 420});
+        Release({650, 420});
+    });
+    st.ComboBox123->setEditText(QStringLiteral("3"));
+    // Overtone boxes out of sight do not stop a plain sine.
+    st.ComboBox1231a->setEditText(QStringLiteral("junk"));
+    st.CheckBox123->setChecked(false);
+    dialogs.ClearRecords();
+    WanderTo(kPress, {700, 450});
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_FALSE(Picture() == start_.Image());
+}
+
+TEST_F(SineTest, ReadoutShowsTheBoxOnceItIsBigEnough) {
+    QLabel* label = CurrentSurface->Label3;
+    Press(kPress);
+    MoveTo(kPress + QPoint(200, 40));
+    EXPECT_FALSE(label->isVisible());
+    MoveTo(kPress + QPoint(200, -41));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("宽：200  高：41"));
+    Release(kPress + QPoint(200, -41));
+    EXPECT_FALSE(label->isVisible());
 }
 
 }  // namespace
