@@ -299,7 +299,8 @@ public:
 
     void Cancel(DrawingSurface& s) const override { Abandon(s); }
 
-    // The chord or the curve preview goes; the next press starts a new chord.
+    // The chord or the curve preview goes; the next press starts a new chord. A drag
+    // cut short this way ends with a release that must not record the undone picture.
     void Abandon(DrawingSurface& s) const override {
         ParabolaState& p = s.State<ParabolaState>();
         const bool started =
@@ -308,7 +309,7 @@ public:
         p.ParabolaBending = false;
         p.ParabolaButtonDown = false;
         if (!started) return;
-        s.RecordHistory = true;
+        s.RecordHistory = !s.ButtonDown;
         s.Label3->hide();
         s.Image1->setCursor(Qt::ArrowCursor);
     }
@@ -395,9 +396,10 @@ public:
         s.RecordHistory = false;
     }
 
+    // A drag cut short ends with a release that must not record anything.
     void Abandon(DrawingSurface& s) const override {
         RubberBandTool::Abandon(s);
-        s.RecordHistory = true;
+        s.RecordHistory = !s.ButtonDown;
     }
 
 protected:

@@ -140,9 +140,10 @@ public:
         s.RecordHistory = false;
     }
 
+    // A drag cut short ends with a release that must not record anything.
     void Abandon(DrawingSurface& s) const override {
         RubberBandTool::Abandon(s);
-        s.RecordHistory = true;
+        s.RecordHistory = !s.ButtonDown;
     }
 
 protected:

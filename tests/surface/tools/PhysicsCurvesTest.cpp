@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ShapeFixture.h"
+#include "tools/basic/StrokeHelpers.h"
 #include "tools/physics/FunctionCurves.h"
+#include "tools/physics/PolygonCurve.h"
 #include "tools/physics/Spring.h"
 
 namespace {
@@ -581,6 +583,216 @@ TEST_F(SineTest, ReadoutShowsTheBoxOnceItIsBigEnough) {
     EXPECT_EQ(label->text(), QStringLiteral("宽：200  高：41"));
     Release(kPress + QPoint(200, -41));
     EXPECT_FALSE(label->isVisible());
+}
+
+// ---- Polygon (126) ----
+
+class PolygonTest : public CurvesTest {
+protected:
+    void SetUp() override {
+        CurvesTest::SetUp();
+        Choose(126);
+    }
+    PolygonState& Polygon() { return CurrentSurface->State<PolygonState>(); }
+    // Clicks with a hover on the way, as a teacher's pointer gets there.
+    void Clicks(std::initializer_list<QPoint> points) {
+        for (QPoint p : points) {
+            MoveTo(p + QPoint(13, -11));
+            Click(p);
+        }
+    }
+    static void Dot(TCanvas& c, QPoint p) { c.Ellipse(p.x() - 1, p.y() - 1, p.x() + 1, p.y() + 1); }
+};
+
+TEST_F(PolygonTest, ClosedAndOpenPolygonsAreOneUndoStepEach) {
+    const QPoint a(200, 200), b(400, 220), c(300, 400);
+    const struct {
+        const char* what;
+        QPoint last;
+        std::vector<QPoint> edges;
+    } cases[] = {
+        {"near the start closes it", a + QPoint(9, -9), {a, b, c, a}},
+        {"near the last vertex ends it open", c + QPoint(-8, 9), {a, b, c}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Restart();
+        MainToolbar->RebaseHistory();
+        const int count = MainToolbar->HistoryCount;
+        Clicks({a});
+        EXPECT_TRUE(Polygon().PolygonActive);
+        EXPECT_EQ(CurrentSurface->Label3->text(), QStringLiteral("开始绘制多边形，请点击多边形的端点。"));
+        EXPECT_TRUE(CurrentSurface->Label3->isVisible());
+        Clicks({b, c});
+        EXPECT_EQ(MainToolbar->HistoryCount, count);
+        EXPECT_TRUE(CurrentSurface->Label3->isVisible());
+        EXPECT_EQ(
+            CurrentSurface->Label3->text(),
+            QStringLiteral("继续绘制多边形请点击多边形的端点，\r要结束绘制多边形，请点击多边形的起点!"));
+        MoveTo(k.last);
+        EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::PointingHandCursor);
+        Click(k.last);
+        EXPECT_FALSE(Polygon().PolygonActive);
+        EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        EXPECT_TRUE(Picture() == Drawn(pmCopy, 4, psSolid, [&](TCanvas& cv) {
+                        Dot(cv, a);
+                        Lines(cv, k.edges);
+                    }));
+        MainToolbar->SpeedButton23Click();
+        EXPECT_TRUE(Picture() == start_.Image());
+        // The next polygon's second click, near where the last one ended, adds an edge.
+        Clicks({{600, 500}, k.last, {600, 500}});
+        EXPECT_FALSE(Polygon().PolygonActive);
+        EXPECT_TRUE(Picture() == Drawn(pmCopy, 4, psSolid, [&](TCanvas& cv) {
+                        Dot(cv, {600, 500});
+                        Lines(cv, {{600, 500}, k.last, {600, 500}});
+                    }));
+    }
+}
+
+TEST_F(PolygonTest, EdgesInEveryPenModeAndStyle) {
+    const QPoint a(200, 200), b(500, 260), c(350, 450);
+    ForEveryPen([&](TPenMode mode, int width, TPenStyle style) {
+        Clicks({a, b, c, a});
+        EXPECT_TRUE(Picture() == Drawn(mode, width, style, [&](TCanvas& cv) {
+                        Dot(cv, a);
+                        if (style == psDash && width != 1) {
+                            DrawDashedLine(cv, a.x(), a.y(), b.x(), b.y());
+                            DrawDashedLine(cv, b.x(), b.y(), c.x(), c.y());
+                            DrawDashedLine(cv, c.x(), c.y(), a.x(), a.y());
+                        } else {
+                            Lines(cv, {a, b, c, a});
+                        }
+                    }));
+    });
+    // Dotted edges are one pixel wide.
+    Restart();
+    Setup(4, psDot, pmCopy);
+    Clicks({a, b, b});
+    EXPECT_TRUE(Picture() == Drawn(pmCopy, 1, psDot, [&](TCanvas& cv) {
+                    Dot(cv, a);
+                    Lines(cv, {a, b});
+                }));
+}
+
+TEST_F(PolygonTest, GivenUpHalfWay) {
+    // After its first click only: no dot stays.
+    Clicks({{300, 300}});
+    ASSERT_FALSE(Picture() == start_.Image());
+    Choose(126);  // choosing the button again gives it up
+    EXPECT_FALSE(Polygon().PolygonActive);
+    EXPECT_TRUE(Picture() == start_.Image());
+    EXPECT_FALSE(CurrentSurface->Label3->isVisible());
+
+    // With edges: they stay and go into the history with the next recorded step.
+    const int count = MainToolbar->HistoryCount;
+    Clicks({{300, 300}, {500, 300}});
+    Choose(2);
+    EXPECT_TRUE(Picture() == Drawn(pmCopy, 4, psSolid, [&](TCanvas& cv) {
+                    Dot(cv, {300, 300});
+                    Lines(cv, {{300, 300}, {500, 300}});
+                }));
+    WanderTo({100, 600}, {200, 650});
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_EQ(MainToolbar->History[count + 1].Image().pixel(400, 300), qRgb(255, 0, 0));
+}
+
+TEST_F(PolygonTest, BadWidthStopsTheClick) {
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("thick"));
+    ExpectRefused([&] { Clicks({{300, 300}}); });
+    EXPECT_FALSE(Polygon().PolygonActive);
+    Setup(4, psSolid, pmCopy);
+    Clicks({{300, 300}, {500, 300}});
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("0"));
+    ExpectRefused([&] {
+        CurrentSurface->Picture().Assign(Picture());
+        start_.Assign(CurrentSurface->Picture());
+        Clicks({{500, 500}});
+    });
+    EXPECT_TRUE(Polygon().PolygonActive);  // the teacher may mend the box and go on
+}
+
+// ---- Smooth curve (1220) ----
+
+class CurveTest : public CurvesTest {
+protected:
+    void SetUp() override {
+        CurvesTest::SetUp();
+        Choose(1220);
+    }
+    CurveState& Curve() { return CurrentSurface->State<CurveState>(); }
+    static void Bezier(TCanvas& c, std::vector<TPoint> p) { c.PolyBezier(p); }
+};
+
+TEST_F(CurveTest, ThreeDragsMakeOneUndoStep) {
+    const int count = MainToolbar->HistoryCount;
+    MainToolbar->SetUndoEnabled(false);
+    WanderTo({100, 300}, {500, 300});
+    EXPECT_EQ(Curve().CurveStage, 1);
+    EXPECT_TRUE(Picture() == Drawn(pmNotXor, 4, psSolid, [](TCanvas& c) {
+                    c.MoveTo(100, 300);
+                    c.LineTo(500, 300);
+                }));
+    MoveTo({250, 250});
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::CrossCursor);
+    WanderTo({250, 250}, {200, 100});
+    EXPECT_EQ(Curve().CurveStage, 2);
+    EXPECT_TRUE(Picture() == Drawn(pmNotXor, 4, psSolid, [](TCanvas& c) {
+                    Bezier(c, {{100, 300}, {200, 100}, {200, 100}, {500, 300}});
+                }));
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
+    WanderTo({300, 300}, {450, 500});
+    EXPECT_EQ(Curve().CurveStage, 0);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    EXPECT_TRUE(Picture() == Drawn(pmCopy, 4, psSolid, [](TCanvas& c) {
+                    Bezier(c, {{100, 300}, {200, 100}, {450, 500}, {500, 300}});
+                }));
+    MoveTo({250, 250});
+    EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::ArrowCursor);
+    MainToolbar->SpeedButton23Click();
+    EXPECT_TRUE(Picture() == start_.Image());
+}
+
+TEST_F(CurveTest, NoGuideResidueInAnyPenMode) {
+    ForEveryPen([&](TPenMode mode, int width, TPenStyle style) {
+        Click({300, 300});  // a chord of length 0: the curve is a loop
+        WanderTo({320, 280}, {500, 150});
+        WanderTo({450, 400}, {150, 200});
+        EXPECT_TRUE(Picture() == Drawn(mode, width, style, [](TCanvas& c) {
+                        Bezier(c, {{300, 300}, {500, 150}, {150, 200}, {300, 300}});
+                    }));
+    });
+}
+
+// Undo or redo at either stage, or mid-drag, and a change of tool: back to the first
+// drag with no guide left.
+TEST_F(CurveTest, AbandonedHalfWayLeavesNoGuide) {
+    SurfaceFixture::Stroke(1);
+    Choose(1220);
+    const QImage withStroke = Picture();
+    for (int stage : {1, 2}) {
+        for (bool midDrag : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << " mid-drag " << midDrag);
+            WanderTo({100, 300}, {500, 300});
+            if (stage == 2) WanderTo({200, 200}, {250, 100});
+            if (midDrag) {
+                Press({400, 400});
+                MoveTo({420, 450});
+            }
+            MainToolbar->SpeedButton23Click();
+            EXPECT_EQ(Curve().CurveStage, 0);
+            if (midDrag) Release({420, 450});
+            MainToolbar->SpeedButton79Click();
+            EXPECT_TRUE(Picture() == withStroke);
+        }
+    }
+    WanderTo({100, 300}, {500, 300});
+    WanderTo({200, 200}, {250, 100});
+    Choose(1);
+    EXPECT_TRUE(Picture() == withStroke);
+    EXPECT_EQ(Curve().CurveStage, 0);
 }
 
 }  // namespace
