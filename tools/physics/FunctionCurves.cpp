@@ -96,6 +96,8 @@ QComboBox* NewBox(QWidget* parent, const char* name, const QStringList& items, c
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
+    // Typed numbers stay as typed: completing "3" to a listed "30" would surprise.
+    box->setCompleter(nullptr);
     box->addItems(items);
     box->setCurrentIndex(std::max(0, int(items.indexOf(chosen))));
     box->setGeometry(place);

@@ -45,6 +45,8 @@ SpringState::SpringState(DrawingSurface& s) {
     ComboBox124 = new QComboBox(panel);
     ComboBox124->setObjectName(QStringLiteral("ComboBox124"));
     ComboBox124->setEditable(true);
+    // Typed numbers stay as typed: completing "3" to the listed "30" would surprise.
+    ComboBox124->setCompleter(nullptr);
     ComboBox124->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "50", "1", "2", "3", "4", "5", "6",
                            "7", "8", "9", "10"});
     ComboBox124->setCurrentIndex(1);
