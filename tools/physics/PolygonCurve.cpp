@@ -62,8 +62,9 @@ public:
             Edge(c, g, p);
             g.PolygonLastVertex = p;
             s.Image1->setCursor(Qt::CrossCursor);
+            // Two lines: a label breaks at "\n".
             label->setText(
-                QStringLiteral("继续绘制多边形请点击多边形的端点，\r要结束绘制多边形，请点击多边形的起点!"));
+                QStringLiteral("继续绘制多边形请点击多边形的端点，\n要结束绘制多边形，请点击多边形的起点!"));
             label->adjustSize();
             PlaceLabel(label, p.Y);
         }

@@ -628,7 +628,7 @@ TEST_F(PolygonTest, ClosedAndOpenPolygonsAreOneUndoStepEach) {
         EXPECT_TRUE(CurrentSurface->Label3->isVisible());
         EXPECT_EQ(
             CurrentSurface->Label3->text(),
-            QStringLiteral("继续绘制多边形请点击多边形的端点，\r要结束绘制多边形，请点击多边形的起点!"));
+            QStringLiteral("继续绘制多边形请点击多边形的端点，\n要结束绘制多边形，请点击多边形的起点!"));
         MoveTo(k.last);
         EXPECT_EQ(CurrentSurface->Image1->cursor().shape(), Qt::PointingHandCursor);
         Click(k.last);
