@@ -218,11 +218,13 @@ void ToolbarWindow::BuildPalette() {
     }
     SpeedButton8->setChecked(true);
     SpeedButton86->setChecked(true);
+    // Each ▼ overlaps the corner of the button it belongs to; it must lie above it (and
+    // above the buttons made after it) or a click there chooses the tool instead.
     SpeedButton16->raise();
     SpeedButton27->raise();
-
     for (const DropDown& d : kDropDowns) {
         QToolButton* dropDown = this->*d.dropDown;
+        dropDown->raise();
         connect(dropDown, &QToolButton::clicked, this, [this, dropDown] { DropDownClick(dropDown); });
     }
     connect(SpeedButton27, &QToolButton::clicked, this, [this] { DropDownClick(SpeedButton27); });

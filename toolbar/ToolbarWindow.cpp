@@ -150,8 +150,9 @@ QString ToolbarWindow::StartCaption() const { return SpeedButton1->text(); }
 
 void ToolbarWindow::AutoSize() {
     QRect area;
+    // Dialogs and menus parented to the toolbar are windows of their own, not controls.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isHidden()) area = area.united(child->geometry());
+        if (!child->isHidden() && !child->isWindow()) area = area.united(child->geometry());
     resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
 }
 
@@ -285,7 +286,7 @@ void ToolbarWindow::SpeedButton1MouseMove(const QPoint& screenPos) {
 void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
-    if (click) {
+    if (click && !RefuseWhileDialogShows()) {
         if (StartCaption() == kCaptionOff)
             jiaobianstart();
         else
@@ -294,7 +295,19 @@ void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     FinishStartButtonRelease();
 }
 
+bool ToolbarWindow::RefuseWhileDialogShows() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return false;
+    // Show the teacher what is waiting for an answer; it may lie under the surface.
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
+
 void ToolbarWindow::StartButtonClick() {
+    // The hot key arrives even while a dialog runs its own loop; a dialog of the surface
+    // would then outlive its surface and return into freed memory.
+    if (RefuseWhileDialogShows()) return;
     if (StartCaption() == kCaptionOff)
         jiaobianstart();
     else
@@ -367,6 +380,11 @@ void ToolbarWindow::Timer3Timer() {
 }
 
 void ToolbarWindow::closeEvent(QCloseEvent* event) {
+    // A window manager's close while a dialog waits would pull the surface from under it.
+    if (RefuseWhileDialogShows()) {
+        event->ignore();
+        return;
+    }
     if (PointerOn && CurrentSurface) {
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;

@@ -280,6 +280,9 @@ private:
     void BuildSettings();
     void Dock();
     void FinishStartButtonRelease();
+    // True while a modal dialog or message box runs, which is then brought to the front:
+    // the pointer does not switch and the program does not close under it.
+    bool RefuseWhileDialogShows();
     bool closing_ = false;
 };
 

@@ -11,6 +11,8 @@
 #include "about/AboutBox.h"
 #include "tools/physics/Protractor.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <set>
 
@@ -411,4 +413,68 @@ TEST_F(ToolbarTest, AboutBoxOpensFromTheMenuAndHidesOnClose) {
     EXPECT_EQ(aboutBox->windowTitle(), QStringLiteral("关于"));
     aboutBox->Button1->click();
     EXPECT_FALSE(aboutBox->isVisible());
+}
+
+TEST_F(ToolbarTest, EveryDropDownLiesAboveTheButtonItOverlaps) {
+    // A click lands on the topmost control: each ▼ and every button must own some pixel.
+    for (QToolButton* dropDown :
+         {MainToolbar->SpeedButton27, MainToolbar->SpeedButton80, MainToolbar->SpeedButton40,
+          MainToolbar->SpeedButton41, MainToolbar->SpeedButton30, MainToolbar->SpeedButton31,
+          MainToolbar->SpeedButton60, MainToolbar->SpeedButton33, MainToolbar->SpeedButton32}) {
+        SCOPED_TRACE(dropDown->objectName().toStdString());
+        EXPECT_EQ(MainToolbar->Panel6->childAt(dropDown->geometry().center()), dropDown);
+    }
+    for (QToolButton* button : MainToolbar->Panel6->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QRect r = button->geometry().intersected(MainToolbar->Panel6->rect());
+        bool reachable = false;
+        for (int y = r.top(); y <= r.bottom() && !reachable; ++y)
+            for (int x = r.left(); x <= r.right() && !reachable; ++x)
+                reachable = MainToolbar->Panel6->childAt(x, y) == button;
+        EXPECT_TRUE(reachable);
+    }
+}
+
+TEST_F(ToolbarTest, NothingSwitchesTheSurfaceAwayWhileADialogRuns) {
+    SetHotKeyTestMode(true);
+    StopProgram();
+    StartProgram();
+    SwitchOn();
+    DrawingSurface* surface = CurrentSurface;
+    {
+        // A dialog of the surface, waiting for an answer.
+        QDialog dialog(surface);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        SimulateHotKey(MainToolbar->HotKeyId);
+        MainToolbar->FormKeyDown(VK_ESCAPE);
+        surface->FormKeyDown(VK_ESCAPE);
+        const QPoint start = MainToolbar->SpeedButton1->mapToGlobal(QPoint(5, 5));
+        MainToolbar->BitBtn1MouseDown(Qt::LeftButton, start);
+        MainToolbar->SpeedButton1MouseUp(start);
+        EXPECT_FALSE(MainToolbar->close());
+        FlushDeletes();
+        EXPECT_TRUE(MainToolbar->PointerOn);
+        EXPECT_EQ(CurrentSurface, surface);
+        EXPECT_TRUE(surface->isVisible());
+    }
+    // Answered: the hot key switches off again.
+    SimulateHotKey(MainToolbar->HotKeyId);
+    FlushDeletes();
+    EXPECT_FALSE(MainToolbar->PointerOn);
+    EXPECT_EQ(CurrentSurface, nullptr);
+    SetHotKeyTestMode(false);
+}
+
+TEST_F(ToolbarTest, DialogsAndMenusParentedToTheToolbarDoNotSizeIt) {
+    SwitchOn();
+    const QSize size = MainToolbar->size();
+    QDialog dialog(MainToolbar);
+    dialog.setGeometry(100, 100, 400, 300);
+    dialog.show();
+    MainToolbar->PopupMenu1->popup(QPoint(10, 10));
+    MainToolbar->AutoSize();
+    EXPECT_EQ(MainToolbar->size(), size);
+    MainToolbar->PopupMenu1->hide();
 }
