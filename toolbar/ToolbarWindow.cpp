@@ -125,9 +125,19 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     Timer3->setInterval(90000);
     Timer3->start();
 
-    for (QWidget* handle : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(BitBtn1),
-                            static_cast<QWidget*>(Shape1)})
-        handle->installEventFilter(this);
+    // Every control reports its moves (button held or not) and its keys to the window
+    // first: a move over the toolbar stops its slide, and the toolbar's keys act
+    // before a focused control can take them.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() != this) continue;
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+        // Like the buttons the layout was made with, these never take the focus.
+        if (qobject_cast<QToolButton*>(control)) control->setFocusPolicy(Qt::NoFocus);
+    }
+    // The width box takes the focus only when clicked, so the window keeps the keys.
+    ComboBox1->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::ClickFocus);
 
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
@@ -218,6 +228,8 @@ void ToolbarWindow::jiaobianstart() {
     SpeedButton23->setEnabled(false);
     if (PointerOn) return;
     SpeedButton25->setEnabled(true);
+    // A slide still running from the last switch-off would push the tool panel off the screen.
+    Timer1->stop();
 
     // The toolbar must be off the screen before the capture.
     hide();
@@ -365,7 +377,9 @@ void ToolbarWindow::Timer1Timer() {
         return;
     }
     const int edge = sw - SpeedButton2->x();
-    if (Panel6->isHidden() && Left() >= edge - 2 && Left() <= edge + 2) {
+    // The slide also ends where it cannot go further; otherwise, started from closer to
+    // the edge than the test above, it would tick on for ever.
+    if (Panel6->isHidden() && ((Left() >= edge - 2 && Left() <= edge + 2) || Left() >= sw - 15)) {
         Timer1->stop();
         BitBtn1->setText(kStripIn);
         Dock();
@@ -398,8 +412,22 @@ void ToolbarWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool ToolbarWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Typing into the width box stays the box's; only Esc is seen by the window first.
+        const bool inWidthBox = watched == ComboBox1 || ComboBox1->isAncestorOf(qobject_cast<QWidget*>(watched));
+        if (inWidthBox) {
+            if (key->key() == Qt::Key_Escape && PointerOn) StartButtonClick();
+            return false;
+        }
+        keyPressEvent(key);
+        return true;
+    }
     const bool handle = watched == SpeedButton1 || watched == BitBtn1 || watched == Shape1;
-    if (!handle) return QWidget::eventFilter(watched, event);
+    if (!handle) {
+        if (event->type() == QEvent::MouseMove) Timer1->stop();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);

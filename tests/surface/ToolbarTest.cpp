@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "SurfaceFixture.h"
@@ -477,4 +478,59 @@ TEST_F(ToolbarTest, DialogsAndMenusParentedToTheToolbarDoNotSizeIt) {
     MainToolbar->AutoSize();
     EXPECT_EQ(MainToolbar->size(), size);
     MainToolbar->PopupMenu1->hide();
+}
+
+TEST_F(ToolbarTest, SlideAfterSwitchOffDocksAndStopsAndPointerMovesStopIt) {
+    SwitchOn();
+    MainToolbar->StartButtonClick();  // off, as Esc or Alt+F8 would
+    FlushDeletes();
+    ASSERT_TRUE(MainToolbar->Timer1->isActive());
+    int ticks = 0;
+    for (; MainToolbar->Timer1->isActive() && ticks < 1000; ++ticks) MainToolbar->Timer1Timer();
+    EXPECT_LT(ticks, 1000) << "the slide never ends";
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->BitBtn1->width());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 80);
+
+    // A click on the strip pulls it out, and it stays out.
+    const QPoint p(MainToolbar->Left() + 5, MainToolbar->Top() + 5);
+    MainToolbar->Timer1->start();
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, p);
+    MainToolbar->BitBtn1MouseUp(p);
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->width());
+    EXPECT_FALSE(MainToolbar->Timer1->isActive());
+
+    // A switch-on while a slide runs leaves the whole toolbar on the screen.
+    MainToolbar->Timer1->start();
+    MainToolbar->StartButtonClick();
+    for (ticks = 0; MainToolbar->Timer1->isActive() && ticks < 1000; ++ticks) MainToolbar->Timer1Timer();
+    EXPECT_GE(MainToolbar->Left(), 0);
+    EXPECT_LE(MainToolbar->Left() + MainToolbar->width(), 1024);
+
+    // A move without a button over any control stops a slide.
+    for (QWidget* control : {static_cast<QWidget*>(MainToolbar->SpeedButton9),
+                             static_cast<QWidget*>(MainToolbar->Panel6), static_cast<QWidget*>(MainToolbar->BitBtn1),
+                             static_cast<QWidget*>(MainToolbar->ComboBox1)}) {
+        MainToolbar->Timer1->start();
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &move);
+        EXPECT_FALSE(MainToolbar->Timer1->isActive()) << control->metaObject()->className();
+    }
+}
+
+TEST_F(ToolbarTest, KeysReachTheToolbarBeforeAFocusedButtonButTypingStaysInTheWidthBox) {
+    SwitchOn();
+    MainToolbar->SpeedButton8->setFocus();
+    SendKey(MainToolbar->SpeedButton8, Qt::Key_Right, QString());
+    SendKey(MainToolbar->SpeedButton8, Qt::Key_Down, QString());
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(10, 10));
+    SendKey(MainToolbar->SpeedButton24, Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(MainToolbar->PenColor, clGreen);
+
+    QLineEdit* box = MainToolbar->ComboBox1->lineEdit();
+    box->selectAll();
+    SendKey(box, Qt::Key_4, QStringLiteral("4"));
+    SendKey(box, Qt::Key_0, QStringLiteral("0"));
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(MainToolbar->PenWidth, 40);
 }
