@@ -56,8 +56,8 @@ const Placed kPanel6Commands[] = {
     {"SpeedButton3", &T::SpeedButton3, 106, 41, 23, 20, "放大", "12"},
     {"SpeedButton4", &T::SpeedButton4, 106, 61, 23, 20, "缩小", "--"},
     {"SpeedButton77", &T::SpeedButton77, 106, 81, 23, 20, "恢复原始大小", "100%"},
-    {"SpeedButton17", &T::SpeedButton17, 127, 48, 32, 25, "打开图片", ""},
-    {"SpeedButton15", &T::SpeedButton15, 127, 73, 32, 25, "保存图片", ""},
+    {"SpeedButton17", &T::SpeedButton17, 127, 48, 32, 25, "打开图像文件", ""},
+    {"SpeedButton15", &T::SpeedButton15, 127, 73, 32, 25, "保存为文件", ""},
     {"SpeedButton2", &T::SpeedButton2, 160, 47, 49, 27, "切换绘图/移动状态", "绘图状态"},
     {"SpeedButton22", &T::SpeedButton22, 160, 74, 49, 23, "物理图库", "物理图库"},
 };
@@ -283,6 +283,7 @@ void ToolbarWindow::DropDownClick(QToolButton* dropDown) {
     panel->setVisible(!wasVisible);
     panel->raise();
     AutoSize();
+    if (panel->isVisible()) KeepOnScreen();
 }
 
 void ToolbarWindow::SpeedButton25Click() {
@@ -307,4 +308,5 @@ void ToolbarWindow::SpeedButton49Click() {
     SpeedButton49->setChecked(Panel19->isVisible());
     AutoSize();
     SetLeft(Screen::Width() - width());
+    if (Panel19->isVisible()) KeepOnScreen();
 }

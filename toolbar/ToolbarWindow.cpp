@@ -4,7 +4,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "boards/Boards.h"
 #include "platform/HotKey.h"
@@ -109,8 +114,28 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
                              "280", "320", "360", "400"})
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setCurrentIndex(3);
-    UpDown1Up = NewButton(Panel6, 200, 26, 12, 12, QString(), QStringLiteral("▴"));
-    UpDown1Down = NewButton(Panel6, 200, 38, 12, 12, QString(), QStringLiteral("▾"));
+    // 40 pixels leave room for one digit beside the box's arrow: the box is made as wide
+    // as any three-digit width needs in its face, and the spinner and panel move over.
+    const int digits = QFontMetrics(widthFont).horizontalAdvance(QStringLiteral("000"));
+    QStyleOptionComboBox box;
+    box.initFrom(ComboBox1);
+    box.editable = true;
+    box.frame = true;
+    int boxWidth = 40;
+    for (; boxWidth < 120; ++boxWidth) {
+        box.rect = QRect(0, 0, boxWidth, 24);
+        // A line edit keeps 2 px beside its text on each side.
+        if (ComboBox1->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, ComboBox1)
+                .width() >= digits + 4)
+            break;
+    }
+    ComboBox1->setGeometry(160, 26, boxWidth, 24);
+    // The list shows its entries whole, beside its scroll bar.
+    ComboBox1->view()->setMinimumWidth(digits + 16 + ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int spinnerLeft = ComboBox1->geometry().right() + 1;
+    UpDown1Up = NewButton(Panel6, spinnerLeft, 26, 12, 12, QString(), QStringLiteral("▴"));
+    UpDown1Down = NewButton(Panel6, spinnerLeft, 38, 12, 12, QString(), QStringLiteral("▾"));
+    Panel6->resize(std::max(209, spinnerLeft + 12), Panel6->height());
     BuildSettings();
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->setPalette(controls);
@@ -160,10 +185,37 @@ QString ToolbarWindow::StartCaption() const { return SpeedButton1->text(); }
 
 void ToolbarWindow::AutoSize() {
     QRect area;
+    QRegion shape;
     // Dialogs and menus parented to the toolbar are windows of their own, not controls.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isHidden() && !child->isWindow()) area = area.united(child->geometry());
+        if (!child->isHidden() && !child->isWindow()) {
+            area = area.united(child->geometry());
+            shape += child->geometry();
+        }
     resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
+    // Without a compositor the colour-keyed background would show black: the window's
+    // outline is cut to its controls, the same with a compositor or without.
+    if (shape.isEmpty()) shape = QRect(0, 0, 1, 1);
+    if (mask() != shape) setMask(shape);
+}
+
+void ToolbarWindow::KeepOnScreen() {
+    SetLeft(std::clamp(Left(), 0, std::max(0, Screen::Width() - width())));
+    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
+}
+
+QPoint SnapToScreenEdges(const QRect& window, const QSize& screen) {
+    constexpr int kSnap = 20;
+    QPoint at = window.topLeft();
+    if (std::abs(window.left()) <= kSnap)
+        at.setX(0);
+    else if (std::abs(window.left() + window.width() - screen.width()) <= kSnap)
+        at.setX(screen.width() - window.width());
+    if (std::abs(window.top()) <= kSnap)
+        at.setY(0);
+    else if (std::abs(window.top() + window.height() - screen.height()) <= kSnap)
+        at.setY(screen.height() - window.height());
+    return at;
 }
 
 void ToolbarWindow::SetAlphaBlendValue(int value) {
@@ -180,6 +232,9 @@ void ToolbarWindow::FormCreate() {
     const TIniFile ini(OptionIni());
     move(Screen::Width() - BitBtn1->width() - SpeedButton1->width(),
          ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), Screen::Height() / 2));
+    // A top saved on a larger screen (or written by hand) must not leave the toolbar,
+    // and with it save and exit, out of reach.
+    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
 }
 
 void ToolbarWindow::showEvent(QShowEvent* event) {
@@ -286,12 +341,16 @@ void ToolbarWindow::jiaobianend() {
 void ToolbarWindow::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {
     if (button == Qt::LeftButton) ToolbarDragging = true;
     GrabStart = GrabLast = screenPos;
+    dragOrigin_ = pos();
 }
 
 void ToolbarWindow::SpeedButton1MouseMove(const QPoint& screenPos) {
     Timer1->stop();
     if (!ToolbarDragging) return;
-    move(x() + screenPos.x() - GrabLast.x(), y() + screenPos.y() - GrabLast.y());
+    // Measured from the press, not step by step, so a snapped edge lets go again once
+    // the pointer has moved on far enough.
+    const QPoint dragged = dragOrigin_ + screenPos - GrabStart;
+    move(SnapToScreenEdges(QRect(dragged, size()), Screen::Size()));
     GrabLast = screenPos;
 }
 
@@ -412,6 +471,17 @@ void ToolbarWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool ToolbarWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == this) {
+        // A control shown, hidden, moved or resized: size and outline follow at once,
+        // as they do for a form that sizes itself.
+        switch (event->type()) {
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+            case QEvent::Move:
+            case QEvent::Resize: AutoSize(); break;
+            default: break;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Typing into the width box stays the box's; only Esc is seen by the window first.

@@ -252,8 +252,10 @@ public:
 
 
     void SetAlphaBlendValue(int value);
-    // The window takes the size of its visible controls.
+    // The window takes the size of its visible controls, and their outline.
     void AutoSize();
+    // Moves the window, as little as it must, to lie wholly on the screen.
+    void KeepOnScreen();
 
     // ToolbarState.
     QString WidthText() const override;
@@ -284,6 +286,11 @@ private:
     // the pointer does not switch and the program does not close under it.
     bool RefuseWhileDialogShows();
     bool closing_ = false;
+    QPoint dragOrigin_;  // the window's place when a handle was pressed
 };
 
 extern ToolbarWindow* MainToolbar;
+
+// Where a window dragged to `window` settles: an edge within 20 pixels of the screen's
+// edge lies on it.
+QPoint SnapToScreenEdges(const QRect& window, const QSize& screen);

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPushButton>
 #include <set>
 
@@ -533,4 +536,141 @@ TEST_F(ToolbarTest, KeysReachTheToolbarBeforeAFocusedButtonButTypingStaysInTheWi
     SendKey(box, Qt::Key_0, QStringLiteral("0"));
     EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("40"));
     EXPECT_EQ(MainToolbar->PenWidth, 40);
+}
+
+TEST_F(ToolbarTest, PaletteAndPopOutsOpenWhollyOnTheScreen) {
+    SwitchOn();
+    const QRect screen(0, 0, 1024, 768);
+    auto onScreen = [&] { return screen.contains(MainToolbar->frameGeometry()); };
+    MainToolbar->SetTop(700);  // low on the screen, pulled out at the right edge
+    MainToolbar->Button1Click();
+    ASSERT_TRUE(MainToolbar->Panel4->isVisible());
+    EXPECT_TRUE(onScreen()) << MainToolbar->x() << "," << MainToolbar->y() << " " << MainToolbar->width();
+    for (QToolButton* dropDown : {MainToolbar->SpeedButton80, MainToolbar->SpeedButton30, MainToolbar->SpeedButton32,
+                                  MainToolbar->SpeedButton60, MainToolbar->SpeedButton27}) {
+        MainToolbar->SetTop(740);
+        MainToolbar->DropDownClick(dropDown);
+        EXPECT_TRUE(onScreen()) << dropDown->objectName().toStdString();
+    }
+    MainToolbar->SetTop(740);
+    MainToolbar->SpeedButton49Click();
+    ASSERT_TRUE(MainToolbar->Panel19->isVisible());
+    EXPECT_TRUE(onScreen());
+}
+
+TEST_F(ToolbarTest, SavedTopBeyondTheScreenIsBroughtOntoIt) {
+    struct Case {
+        const char* top;
+        int expected;  // -1: the lowest place that keeps the toolbar whole
+    };
+    for (const Case c : {Case{"300", 300}, Case{"2000", -1}, Case{"99999", -1}, Case{"-99999", 0}, Case{"-1", 0},
+                         Case{"722", 722}, Case{"723", -1}}) {
+        SCOPED_TRACE(c.top);
+        StopProgram();
+        QFile ini(iniDir_.filePath(QStringLiteral("option.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[option]\ntop=") + c.top + "\n");
+        ini.close();
+        StartProgram();
+        const int lowest = 768 - MainToolbar->height();
+        EXPECT_EQ(lowest, 722);
+        EXPECT_EQ(MainToolbar->Top(), c.expected < 0 ? lowest : c.expected);
+    }
+}
+
+TEST_F(ToolbarTest, DraggedToolbarSnapsToEdgesWithinTwentyPixels) {
+    const QSize screen(1024, 768);
+    const QSize size(247, 98);
+    struct Case {
+        QPoint dragged;
+        QPoint settled;
+    };
+    for (const Case c : {Case{{20, 300}, {0, 300}}, Case{{21, 300}, {21, 300}}, Case{{-20, 300}, {0, 300}},
+                         Case{{1024 - 247 - 20, 15}, {777, 0}}, Case{{1024 - 247 + 20, 400}, {777, 400}},
+                         Case{{1024 - 247 - 21, 400}, {756, 400}}, Case{{500, 768 - 98 - 19}, {500, 670}},
+                         Case{{500, 768 - 98 + 25}, {500, 695}}}) {
+        EXPECT_EQ(SnapToScreenEdges(QRect(c.dragged, size), screen), c.settled)
+            << c.dragged.x() << "," << c.dragged.y();
+    }
+    // Through the handles: the drag snaps, and lets go once the pointer moves on.
+    MainToolbar->SetLeft(500);
+    MainToolbar->SetTop(300);
+    const QPoint press(MainToolbar->Left() + 20, 320);
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, press);
+    MainToolbar->SpeedButton1MouseMove(press + QPoint(0, -290));
+    EXPECT_EQ(MainToolbar->pos(), QPoint(500, 0));
+    MainToolbar->SpeedButton1MouseMove(press + QPoint(0, -250));
+    EXPECT_EQ(MainToolbar->pos(), QPoint(500, 50));
+    MainToolbar->SpeedButton1MouseUp(press + QPoint(0, -250));
+}
+
+TEST_F(ToolbarTest, WidthBoxAndListShowEveryEntryWhole) {
+    SwitchOn();  // the tool panel out, so the box is laid out
+    QComboBox* box = MainToolbar->ComboBox1;
+    const QFontMetrics metrics(box->font());
+    // A line edit keeps 2 px beside its text on each side.
+    const int room = box->lineEdit()->contentsRect().width() - 4;
+    QStringList texts{QStringLiteral("600"), QStringLiteral("888"), QStringLiteral("250")};
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    box->showPopup();
+    const int listRoom = box->view()->viewport()->width();
+    box->hidePopup();
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(t), room);
+        EXPECT_LE(metrics.horizontalAdvance(t) + 8, listRoom);
+    }
+    // The spinner stays beside the box and inside the tool panel.
+    EXPECT_EQ(MainToolbar->UpDown1Up->x(), box->geometry().right() + 1);
+    EXPECT_LE(MainToolbar->UpDown1Up->geometry().right(), MainToolbar->Panel6->width() - 1);
+}
+
+TEST_F(ToolbarTest, SpinnerStepsFromTheWidthInTheBox) {
+    struct Case {
+        const char* text;
+        bool up;
+        int width;
+    };
+    for (const Case c : {Case{"40", true, 41}, Case{"40", false, 39}, Case{"400", true, 250}, Case{"1", false, 1},
+                         Case{"250", true, 250}, Case{"2147483647", true, 250}, Case{"-2147483648", false, 1},
+                         Case{"0", true, 1}}) {
+        SCOPED_TRACE(c.text);
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(c.text));
+        MainToolbar->UpDown1Click(c.up);
+        EXPECT_EQ(MainToolbar->PenWidth, c.width);
+        EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QString::number(c.width));
+    }
+    // Chosen from the list, then ▴.
+    MainToolbar->ComboBox1->setCurrentIndex(MainToolbar->ComboBox1->findText(QStringLiteral("40")));
+    MainToolbar->UpDown1Click(true);
+    EXPECT_EQ(MainToolbar->PenWidth, 41);
+    // Nothing readable in the box: from where the spinner stood.
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("4x"));
+    MainToolbar->UpDown1Click(false);
+    EXPECT_EQ(MainToolbar->PenWidth, 40);
+}
+
+TEST_F(ToolbarTest, WindowOutlineFollowsItsVisibleControls) {
+    auto outline = [] {
+        QRegion controls;
+        for (QWidget* child : MainToolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->isHidden() && !child->isWindow()) controls += child->geometry();
+        return controls;
+    };
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    SwitchOn();
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    MainToolbar->Panel6->hide();  // no explicit re-size: the window follows by itself
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    EXPECT_EQ(MainToolbar->width(), outline().boundingRect().right() + 1);
+    MainToolbar->Panel6->show();
+    MainToolbar->DropDownClick(MainToolbar->SpeedButton30);
+    EXPECT_TRUE(MainToolbar->mask().contains(MainToolbar->Panel9->geometry()));
+    // The see-through gap between the strip and the tool panel is not part of the window.
+    EXPECT_FALSE(MainToolbar->mask().contains(QPoint(37, 60)));
+}
+
+TEST_F(ToolbarTest, SaveAndOpenHints) {
+    EXPECT_EQ(MainToolbar->SpeedButton15->toolTip(), QStringLiteral("保存为文件"));
+    EXPECT_EQ(MainToolbar->SpeedButton17->toolTip(), QStringLiteral("打开图像文件"));
 }
