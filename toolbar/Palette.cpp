@@ -298,6 +298,7 @@ void ToolbarWindow::SpeedButton25Click() {
     if (Panel6->isHidden()) Panel19->hide();
     SpeedButton49->setChecked(Panel19->isVisible());
     AutoSize();
+    if (Panel6->isVisible()) KeepOnScreen();
 }
 
 void ToolbarWindow::SpeedButton49Click() {

@@ -391,6 +391,8 @@ void ToolbarWindow::FinishStartButtonRelease() {
     SpeedButton49->setEnabled(Panel6->isVisible());
     AutoSize();
     SetLeft(Screen::Width() - width());
+    // Switched on low on the screen, the taller toolbar must not reach past its bottom.
+    KeepOnScreen();
     BitBtn1->setText(kStripOut);
 }
 
