@@ -1,11 +1,11 @@
 #include "toolbar/ToolbarWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QAbstractItemView>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QStyle>
@@ -125,13 +125,15 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     for (; boxWidth < 120; ++boxWidth) {
         box.rect = QRect(0, 0, boxWidth, 24);
         // A line edit keeps 2 px beside its text on each side.
-        if (ComboBox1->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, ComboBox1)
+        if (ComboBox1->style()
+                ->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, ComboBox1)
                 .width() >= digits + 4)
             break;
     }
     ComboBox1->setGeometry(160, 26, boxWidth, 24);
     // The list shows its entries whole, beside its scroll bar.
-    ComboBox1->view()->setMinimumWidth(digits + 16 + ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    ComboBox1->view()->setMinimumWidth(digits + 16 +
+                                       ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int spinnerLeft = ComboBox1->geometry().right() + 1;
     UpDown1Up = NewButton(Panel6, spinnerLeft, 26, 12, 12, QString(), QStringLiteral("▴"));
     UpDown1Down = NewButton(Panel6, spinnerLeft, 38, 12, 12, QString(), QStringLiteral("▾"));
@@ -480,14 +482,18 @@ bool ToolbarWindow::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::ShowToParent:
             case QEvent::HideToParent:
             case QEvent::Move:
-            case QEvent::Resize: AutoSize(); break;
-            default: break;
+            case QEvent::Resize:
+                AutoSize();
+                break;
+            default:
+                break;
         }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Typing into the width box stays the box's; only Esc is seen by the window first.
-        const bool inWidthBox = watched == ComboBox1 || ComboBox1->isAncestorOf(qobject_cast<QWidget*>(watched));
+        const bool inWidthBox =
+            watched == ComboBox1 || ComboBox1->isAncestorOf(qobject_cast<QWidget*>(watched));
         if (inWidthBox) {
             if (key->key() == Qt::Key_Escape && PointerOn) StartButtonClick();
             return false;

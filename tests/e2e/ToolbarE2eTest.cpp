@@ -19,7 +19,9 @@ const QPoint kDragTo(350, 330);
 const QRect kNearDrag(100, 150, 310, 240);
 const QRect kFarAway(0, 470, 700, 290);
 
-QPoint PanelPoint(const QRect& toolbar, QPoint inPanel) { return toolbar.topLeft() + QPoint(kPanelLeft, 0) + inPanel; }
+QPoint PanelPoint(const QRect& toolbar, QPoint inPanel) {
+    return toolbar.topLeft() + QPoint(kPanelLeft, 0) + inPanel;
+}
 
 int CountColour(const QImage& image, const QRect& region, QRgb colour) {
     int n = 0;
@@ -43,21 +45,7 @@ bool Differs(const QImage& a, const QImage& b, const QRect& region) {
     return false;
 }
 
-// The program up and its toolbar mapped (on a busy machine well after its window exists).
-class ShownPemblo : public Pemblo {
-protected:
-    void SetUp() override {
-        Pemblo::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([] {
-            return !e2e::Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
-                        .isEmpty();
-        })) << "the toolbar was never shown";
-        Pump(500);
-    }
-};
-
-class Toolbar : public ShownPemblo {
+class Toolbar : public Pemblo {
 protected:
     void Click(QPoint inPanel) {
         ClickAt(PanelPoint(ToolbarRect(), inPanel));
@@ -82,7 +70,8 @@ protected:
     void ExpectShownDown(const QImage& before, QRect inPanel, const char* what) {
         const QImage after = GrabWithPointerAway();
         const QRect onScreen = inPanel.translated(ToolbarRect().topLeft() + QPoint(kPanelLeft, 0));
-        EXPECT_TRUE(Differs(before, after, onScreen.adjusted(1, 1, -1, -1))) << what << " does not show pressed";
+        EXPECT_TRUE(Differs(before, after, onScreen.adjusted(1, 1, -1, -1)))
+            << what << " does not show pressed";
     }
 };
 
@@ -95,10 +84,11 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         const char* name;
         QPoint centre;  // within the tool panel
     };
-    for (const DrawingTool& t : {DrawingTool{"freehand", {40, 12}}, DrawingTool{"line", {40, 36}},
-                                 DrawingTool{"ellipse", {66, 12}}, DrawingTool{"filled ellipse", {66, 36}},
-                                 DrawingTool{"rectangle", {91, 12}}, DrawingTool{"filled rectangle", {91, 37}},
-                                 DrawingTool{"tick", {117, 11}}, DrawingTool{"cross", {117, 31}}}) {
+    for (const DrawingTool& t :
+         {DrawingTool{"freehand", {40, 12}}, DrawingTool{"line", {40, 36}}, DrawingTool{"ellipse", {66, 12}},
+          DrawingTool{"filled ellipse", {66, 36}}, DrawingTool{"rectangle", {91, 12}},
+          DrawingTool{"filled rectangle", {91, 37}}, DrawingTool{"tick", {117, 11}},
+          DrawingTool{"cross", {117, 31}}}) {
         Click(t.centre);
         ExpectDragDrawsAndUndoes(t.name);
     }
@@ -109,9 +99,10 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         QRect place;
     };
     Click({117, 11});  // tick: every button below starts released
-    for (const PressedTool& t : {PressedTool{"arrow line", {28, 48, 13, 25}}, PressedTool{"box eraser", {0, 73, 15, 25}},
-                                 PressedTool{"fill", {54, 49, 16, 25}}, PressedTool{"text", {81, 49, 25, 25}},
-                                 PressedTool{"selection", {82, 73, 25, 25}}}) {
+    for (const PressedTool& t :
+         {PressedTool{"arrow line", {28, 48, 13, 25}}, PressedTool{"box eraser", {0, 73, 15, 25}},
+          PressedTool{"fill", {54, 49, 16, 25}}, PressedTool{"text", {81, 49, 25, 25}},
+          PressedTool{"selection", {82, 73, 25, 25}}}) {
         const QImage before = GrabWithPointerAway();
         Click(t.place.center());
         ExpectShownDown(before, t.place, t.name);
@@ -120,10 +111,10 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
     // Every ▼: its panel opens wholly on the screen, and a tool inside it is chosen.
     struct PopOut {
         const char* name;
-        QPoint dropDown;      // within the tool panel
-        QRect panel;          // where the panel opens, within the toolbar
-        QRect mainButton;     // the family's button on the tool panel
-        bool draws;           // the first tool of the panel draws on a drag
+        QPoint dropDown;   // within the tool panel
+        QRect panel;       // where the panel opens, within the toolbar
+        QRect mainButton;  // the family's button on the tool panel
+        bool draws;        // the first tool of the panel draws on a drag
     };
     for (const PopOut& p : {
              PopOut{"pens", {48, 12}, {66, 15, 112, 31}, {28, 0, 13, 25}, true},
@@ -172,7 +163,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
     Click({28 + 12, 74 + 12});  // undo
     ASSERT_TRUE(WaitFor([&] { return DesktopIntact(kNearDrag); }, 3000));
     Click({54 + 14, 73 + 12});  // redo
-    EXPECT_TRUE(WaitFor([&] { return !DesktopIntact(kNearDrag); }, 3000)) << "redo did not bring the line back";
+    EXPECT_TRUE(WaitFor([&] { return !DesktopIntact(kNearDrag); }, 3000))
+        << "redo did not bring the line back";
     Click({28 + 12, 74 + 12});
     ASSERT_TRUE(WaitFor([&] { return DesktopIntact(kNearDrag); }, 3000));
 
@@ -181,7 +173,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         Click(zoom);
         EXPECT_TRUE(WaitFor([&] { return !DesktopIntact(QRect(0, 0, 700, 700)); }, 3000)) << "no zoom";
         Click({117, 91});  // 100%
-        EXPECT_TRUE(WaitFor([&] { return DesktopIntact(QRect(0, 0, 700, 700)); }, 3000)) << "not back at 100 %";
+        EXPECT_TRUE(WaitFor([&] { return DesktopIntact(QRect(0, 0, 700, 700)); }, 3000))
+            << "not back at 100 %";
     }
 
     // Open and save: the dialog shows wholly on the screen; Esc cancels it, nothing changes.
@@ -204,7 +197,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         })) << "no dialog";
         EXPECT_TRUE(kScreen.contains(dialog));
         Xdo({"key", "Escape"});
-        EXPECT_TRUE(WaitFor([&] { return DesktopIntact(QRect(0, 0, 700, 700)); }, 5000)) << "the dialog stayed";
+        EXPECT_TRUE(WaitFor([&] { return DesktopIntact(QRect(0, 0, 700, 700)); }, 5000))
+            << "the dialog stayed";
         EXPECT_EQ(program_.state(), QProcess::Running);
     }
 
@@ -254,7 +248,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
     ClickAt(ToolbarRect().topLeft() + QPoint(16 + 10, 46 + 12));
     EXPECT_TRUE(WaitFor([] { return ToolbarRect().width() < 100; }, 3000)) << "the tool panel stayed";
     ClickAt(ToolbarRect().topLeft() + QPoint(16 + 10, 46 + 12));
-    EXPECT_TRUE(WaitFor([] { return ToolbarRect().width() > 200; }, 3000)) << "the tool panel did not come back";
+    EXPECT_TRUE(WaitFor([] { return ToolbarRect().width() > 200; }, 3000))
+        << "the tool panel did not come back";
     EXPECT_TRUE(kScreen.contains(ToolbarRect()));
 
     // The strip: pushes the toolbar half in, then pulls it out whole again.
@@ -287,7 +282,7 @@ TEST_F(Toolbar, AfterSwitchOffAStripClickBringsTheToolbarOutToStayAndAltF8ShowsI
     EXPECT_TRUE(kScreen.contains(ToolbarRect())) << ToolbarRect().left();
 }
 
-class ToolbarSavedFarDown : public ShownPemblo {
+class ToolbarSavedFarDown : public Pemblo {
 protected:
     void BeforeStart() override {
         QFile ini(dir_.filePath(QStringLiteral("option.ini")));
@@ -309,7 +304,7 @@ TEST_F(ToolbarSavedFarDown, ATopBeyondTheScreenStillGivesAReachableToolbar) {
 // Alt+F8 while a dialog of the program waits for an answer, then the answer: the
 // program lives on and the drawing with it. Also against the sanitizer build, when
 // scripts/run-tests made one.
-class DialogHotKey : public ShownPemblo, public ::testing::WithParamInterface<bool> {
+class DialogHotKey : public Pemblo, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
@@ -319,20 +314,23 @@ protected:
             qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
             qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
         }
-        ShownPemblo::SetUp();
+        Pemblo::SetUp();
     }
     QString Binary() const override {
         return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : Pemblo::Binary();
     }
     // Something covers the middle of the frozen desktop: a dialog or message box.
     // Away from the drawing; a box centred on the toolbar still shows beside it.
-    static bool DialogShown() { return Mismatches(GrabScreen(), {}, QRect(450, 0, kW - 450, kH), ToolbarRect()) > 50; }
+    static bool DialogShown() {
+        return Mismatches(GrabScreen(), {}, QRect(450, 0, kW - 450, kH), ToolbarRect()) > 50;
+    }
     // Alt+F8 while the dialog shows, then the answer; the drawing and the pointer stay.
     void HotKeyThenAnswer(const char* what, const char* answer) {
         SCOPED_TRACE(what);
         const bool shown = WaitFor(DialogShown, 8000);
         if (!shown && qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP"))
-            GrabScreen().save(QStringLiteral("/tmp/e2e_no_dialog_%1.png").arg(QString::fromUtf8(what).left(4)));
+            GrabScreen().save(
+                QStringLiteral("/tmp/e2e_no_dialog_%1.png").arg(QString::fromUtf8(what).left(4)));
         ASSERT_TRUE(shown) << "no dialog";
         Xdo({"key", "alt+F8"});
         Pump(800);
@@ -343,7 +341,8 @@ protected:
         Pump(300);
         ASSERT_EQ(program_.state(), QProcess::Running);
         EXPECT_GT(ToolbarRect().width(), 200) << "the pointer switched off";
-        EXPECT_GT(CountColour(GrabScreen(), QRect(40, 40, 40, 40), qRgb(255, 0, 0)), 20) << "the drawing is lost";
+        EXPECT_GT(CountColour(GrabScreen(), QRect(40, 40, 40, 40), qRgb(255, 0, 0)), 20)
+            << "the drawing is lost";
     }
 };
 

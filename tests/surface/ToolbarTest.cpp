@@ -1,24 +1,23 @@
 // The tool palette, colours, width, the settings menu, timers and shortcuts.
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWheelEvent>
+#include <set>
 
 #include "SurfaceFixture.h"
+#include "about/AboutBox.h"
 #include "platform/HotKey.h"
 #include "surface/Keys.h"
 #include "toolbar/ToolTable.h"
-#include "about/AboutBox.h"
 #include "tools/physics/Protractor.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QFile>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QPushButton>
-#include <set>
 
 using ToolbarTest = SurfaceFixture;
 
@@ -428,7 +427,8 @@ TEST_F(ToolbarTest, EveryDropDownLiesAboveTheButtonItOverlaps) {
         SCOPED_TRACE(dropDown->objectName().toStdString());
         EXPECT_EQ(MainToolbar->Panel6->childAt(dropDown->geometry().center()), dropDown);
     }
-    for (QToolButton* button : MainToolbar->Panel6->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QToolButton* button :
+         MainToolbar->Panel6->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         SCOPED_TRACE(button->objectName().toStdString());
         const QRect r = button->geometry().intersected(MainToolbar->Panel6->rect());
         bool reachable = false;
@@ -510,9 +510,9 @@ TEST_F(ToolbarTest, SlideAfterSwitchOffDocksAndStopsAndPointerMovesStopIt) {
     EXPECT_LE(MainToolbar->Left() + MainToolbar->width(), 1024);
 
     // A move without a button over any control stops a slide.
-    for (QWidget* control : {static_cast<QWidget*>(MainToolbar->SpeedButton9),
-                             static_cast<QWidget*>(MainToolbar->Panel6), static_cast<QWidget*>(MainToolbar->BitBtn1),
-                             static_cast<QWidget*>(MainToolbar->ComboBox1)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(MainToolbar->SpeedButton9), static_cast<QWidget*>(MainToolbar->Panel6),
+          static_cast<QWidget*>(MainToolbar->BitBtn1), static_cast<QWidget*>(MainToolbar->ComboBox1)}) {
         MainToolbar->Timer1->start();
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
@@ -546,8 +546,9 @@ TEST_F(ToolbarTest, PaletteAndPopOutsOpenWhollyOnTheScreen) {
     MainToolbar->Button1Click();
     ASSERT_TRUE(MainToolbar->Panel4->isVisible());
     EXPECT_TRUE(onScreen()) << MainToolbar->x() << "," << MainToolbar->y() << " " << MainToolbar->width();
-    for (QToolButton* dropDown : {MainToolbar->SpeedButton80, MainToolbar->SpeedButton30, MainToolbar->SpeedButton32,
-                                  MainToolbar->SpeedButton60, MainToolbar->SpeedButton27}) {
+    for (QToolButton* dropDown :
+         {MainToolbar->SpeedButton80, MainToolbar->SpeedButton30, MainToolbar->SpeedButton32,
+          MainToolbar->SpeedButton60, MainToolbar->SpeedButton27}) {
         MainToolbar->SetTop(740);
         MainToolbar->DropDownClick(dropDown);
         EXPECT_TRUE(onScreen()) << dropDown->objectName().toStdString();
@@ -563,8 +564,8 @@ TEST_F(ToolbarTest, SavedTopBeyondTheScreenIsBroughtOntoIt) {
         const char* top;
         int expected;  // -1: the lowest place that keeps the toolbar whole
     };
-    for (const Case c : {Case{"300", 300}, Case{"2000", -1}, Case{"99999", -1}, Case{"-99999", 0}, Case{"-1", 0},
-                         Case{"722", 722}, Case{"723", -1}}) {
+    for (const Case c : {Case{"300", 300}, Case{"2000", -1}, Case{"99999", -1}, Case{"-99999", 0},
+                         Case{"-1", 0}, Case{"722", 722}, Case{"723", -1}}) {
         SCOPED_TRACE(c.top);
         StopProgram();
         QFile ini(iniDir_.filePath(QStringLiteral("option.ini")));
@@ -631,9 +632,9 @@ TEST_F(ToolbarTest, SpinnerStepsFromTheWidthInTheBox) {
         bool up;
         int width;
     };
-    for (const Case c : {Case{"40", true, 41}, Case{"40", false, 39}, Case{"400", true, 250}, Case{"1", false, 1},
-                         Case{"250", true, 250}, Case{"2147483647", true, 250}, Case{"-2147483648", false, 1},
-                         Case{"0", true, 1}}) {
+    for (const Case c : {Case{"40", true, 41}, Case{"40", false, 39}, Case{"400", true, 250},
+                         Case{"1", false, 1}, Case{"250", true, 250}, Case{"2147483647", true, 250},
+                         Case{"-2147483648", false, 1}, Case{"0", true, 1}}) {
         SCOPED_TRACE(c.text);
         MainToolbar->ComboBox1->setEditText(QString::fromLatin1(c.text));
         MainToolbar->UpDown1Click(c.up);
