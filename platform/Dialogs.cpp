@@ -12,9 +12,11 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 #include "platform/QtDialogs.h"
 
@@ -35,6 +37,29 @@ QString& LastFolder() {
 void RememberFolderOf(const QString& file) { LastFolder() = QFileInfo(file).absolutePath(); }
 
 QString StartFolder() { return LastFolder().isEmpty() ? QDir::currentPath() : LastFolder(); }
+
+// A dialog made on the heap and watched while it runs: should its parent window be
+// deleted meanwhile, Qt deletes the dialog with it and the caller sees a cancel instead
+// of a dialog object that is gone.
+template <typename D>
+class Guarded {
+public:
+    template <typename... A>
+    explicit Guarded(A&&... args) : dialog_(new D(std::forward<A>(args)...)) {}
+    ~Guarded() { delete dialog_.data(); }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    D* operator->() const { return dialog_.data(); }
+    D* get() const { return dialog_.data(); }
+    // The dialog's result, or Rejected when the dialog went while it ran.
+    int exec() {
+        const int result = dialog_->exec();
+        return dialog_ ? result : int(QDialog::Rejected);
+    }
+
+private:
+    QPointer<D> dialog_;
+};
 
 }  // namespace
 
@@ -101,16 +126,16 @@ TFont FontFromDialog(const QFont& font, TColor color) {
 }
 
 void QtDialogs::Message(const QString& text) {
-    QMessageBox box(QMessageBox::Information, Title(), MessageText(text), QMessageBox::Ok, Parent());
-    box.setTextFormat(Qt::PlainText);
+    Guarded<QMessageBox> box(QMessageBox::Information, Title(), MessageText(text), QMessageBox::Ok, Parent());
+    box->setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::Question(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? Title() : caption, MessageText(text),
-                    QMessageBox::Yes | QMessageBox::No, Parent());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    Guarded<QMessageBox> box(QMessageBox::Question, caption.isEmpty() ? Title() : caption, MessageText(text),
+                             QMessageBox::Yes | QMessageBox::No, Parent());
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -118,30 +143,32 @@ std::optional<QString> QtDialogs::SaveFileName(const QString& filter, const QStr
                                                const QString& defaultName) {
     const QString start =
         QFileInfo(defaultName).isAbsolute() ? defaultName : QDir(StartFolder()).filePath(defaultName);
-    QFileDialog dialog(Parent(), QString(), start, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    Guarded<QFileDialog> dialog(Parent(), QString(), start, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The program asks about overwriting itself, and only for some file types.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     const QString name =
-        ApplyDefaultExtension(dialog.selectedFiles().first(), dialog.selectedNameFilter(), defaultExt);
+        ApplyDefaultExtension(dialog->selectedFiles().first(), dialog->selectedNameFilter(), defaultExt);
     RememberFolderOf(name);
     return name;
 }
 
 std::optional<QString> QtDialogs::OpenFileName(const QString& filter) {
-    QFileDialog dialog(Parent(), QString(), StartFolder(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString name = dialog.selectedFiles().first();
+    Guarded<QFileDialog> dialog(Parent(), QString(), StartFolder(), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const QString name = dialog->selectedFiles().first();
     RememberFolderOf(name);
     return name;
 }
 
 std::optional<TColor> QtDialogs::Color(TColor initial) {
-    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(ToQRgb(initial)), Parent());
+    Guarded<QColorDialog> dialog(QColor::fromRgb(ToQRgb(initial)), Parent());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog->selectedColor();
     if (!chosen.isValid()) return std::nullopt;
     return RGB(chosen.red(), chosen.green(), chosen.blue());
 }
@@ -153,7 +180,8 @@ std::optional<TFont> QtDialogs::Font(const TFont& initial) {
     const QString shownFamily =
         QFontDatabase::hasFamily(initial.Name) ? initial.Name : QFontInfo(start).family();
     start.setFamily(shownFamily);
-    QFontDialog dialog(start, Parent());
+    Guarded<QFontDialog> guarded(start, Parent());
+    QFontDialog& dialog = *guarded.get();
     // Our own widget dialog: the colour button goes into its layout.
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     TColor color = initial.Color;
@@ -173,7 +201,7 @@ std::optional<TFont> QtDialogs::Font(const TFont& initial) {
         });
         grid->addWidget(button, grid->rowCount(), 0);
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (guarded.exec() != QDialog::Accepted) return std::nullopt;
     TFont chosen = FontFromDialog(dialog.selectedFont(), color);
     // The face was left as it was: keep the name the program asked for.
     if (chosen.Name == shownFamily) chosen.Name = initial.Name;

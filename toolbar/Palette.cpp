@@ -56,8 +56,8 @@ const Placed kPanel6Commands[] = {
     {"SpeedButton3", &T::SpeedButton3, 106, 41, 23, 20, "放大", "12"},
     {"SpeedButton4", &T::SpeedButton4, 106, 61, 23, 20, "缩小", "--"},
     {"SpeedButton77", &T::SpeedButton77, 106, 81, 23, 20, "恢复原始大小", "100%"},
-    {"SpeedButton17", &T::SpeedButton17, 127, 48, 32, 25, "打开图片", ""},
-    {"SpeedButton15", &T::SpeedButton15, 127, 73, 32, 25, "保存图片", ""},
+    {"SpeedButton17", &T::SpeedButton17, 127, 48, 32, 25, "打开图像文件", ""},
+    {"SpeedButton15", &T::SpeedButton15, 127, 73, 32, 25, "保存为文件", ""},
     {"SpeedButton2", &T::SpeedButton2, 160, 47, 49, 27, "切换绘图/移动状态", "绘图状态"},
     {"SpeedButton22", &T::SpeedButton22, 160, 74, 49, 23, "物理图库", "物理图库"},
 };
@@ -218,11 +218,13 @@ void ToolbarWindow::BuildPalette() {
     }
     SpeedButton8->setChecked(true);
     SpeedButton86->setChecked(true);
+    // Each ▼ overlaps the corner of the button it belongs to; it must lie above it (and
+    // above the buttons made after it) or a click there chooses the tool instead.
     SpeedButton16->raise();
     SpeedButton27->raise();
-
     for (const DropDown& d : kDropDowns) {
         QToolButton* dropDown = this->*d.dropDown;
+        dropDown->raise();
         connect(dropDown, &QToolButton::clicked, this, [this, dropDown] { DropDownClick(dropDown); });
     }
     connect(SpeedButton27, &QToolButton::clicked, this, [this] { DropDownClick(SpeedButton27); });
@@ -281,6 +283,7 @@ void ToolbarWindow::DropDownClick(QToolButton* dropDown) {
     panel->setVisible(!wasVisible);
     panel->raise();
     AutoSize();
+    if (panel->isVisible()) KeepOnScreen();
 }
 
 void ToolbarWindow::SpeedButton25Click() {
@@ -295,6 +298,7 @@ void ToolbarWindow::SpeedButton25Click() {
     if (Panel6->isHidden()) Panel19->hide();
     SpeedButton49->setChecked(Panel19->isVisible());
     AutoSize();
+    if (Panel6->isVisible()) KeepOnScreen();
 }
 
 void ToolbarWindow::SpeedButton49Click() {
@@ -305,4 +309,5 @@ void ToolbarWindow::SpeedButton49Click() {
     SpeedButton49->setChecked(Panel19->isVisible());
     AutoSize();
     SetLeft(Screen::Width() - width());
+    if (Panel19->isVisible()) KeepOnScreen();
 }

@@ -172,6 +172,7 @@ void ToolbarWindow::Image1Click() {
     ColorCycle = ColorCycle >= 17 ? 0 : ColorCycle + 1;
     ApplyColor(color);
     Panel4->hide();
+    AutoSize();
 }
 
 void ToolbarWindow::Image1DblClick() {
@@ -186,6 +187,8 @@ void ToolbarWindow::Button1Click() {
     Panel4->raise();
     AutoSize();
     if (Screen::Height() < Top() + Panel4->y() + Panel4->height()) SetTop(Screen::Height() / 3 * 2);
+    // The palette widens the toolbar past the screen's right edge where it stands.
+    if (Panel4->isVisible()) KeepOnScreen();
     if (Panel4->isVisible())
         for (int number = 20; number <= 26; ++number)
             PaintCell(PaletteCells[number], RGB(Random(256), Random(256), Random(256)));
@@ -211,7 +214,15 @@ void ToolbarWindow::ComboBox1Change() {
 }
 
 void ToolbarWindow::UpDown1Click(bool up) {
-    UpDown1Position = std::clamp(UpDown1Position + (up ? 1 : -1), 1, 250);
+    // The spinner steps from the width the box shows, however it got there (the list,
+    // typing, a digit key); held within its range first, so no sum can overflow.
+    int from = UpDown1Position;
+    try {
+        from = std::clamp(StrToInt(ComboBox1->currentText()), 0, 251);
+    } catch (const EConvertError&) {
+        // No number in the box: step from where the spinner stood.
+    }
+    UpDown1Position = std::clamp(from + (up ? 1 : -1), 1, 250);
     ComboBox1->setEditText(QString::number(UpDown1Position));
     PenWidth = UpDown1Position;
     Image1->Canvas().Pen.Width = PenWidth;

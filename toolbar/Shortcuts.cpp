@@ -115,10 +115,13 @@ void ToolbarWindow::BitBtn1MouseUp(const QPoint& screenPos) {
     }
     const int sw = Screen::Width();
     if (Left() > sw - width()) {
+        // Pulled out on purpose: a slide still running must not take it back.
+        Timer1->stop();
         SetLeft(sw - width());
         SetAlphaBlendValue(220);
         BitBtn1->show();
     } else if (StartCaption() != QStringLiteral("启\n动")) {
+        Timer1->stop();
         SetAlphaBlendValue(220);
         BitBtn1->show();
         AutoSize();

@@ -1,10 +1,15 @@
 #include "toolbar/ToolbarWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "boards/Boards.h"
 #include "platform/HotKey.h"
@@ -109,8 +114,30 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
                              "280", "320", "360", "400"})
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setCurrentIndex(3);
-    UpDown1Up = NewButton(Panel6, 200, 26, 12, 12, QString(), QStringLiteral("▴"));
-    UpDown1Down = NewButton(Panel6, 200, 38, 12, 12, QString(), QStringLiteral("▾"));
+    // 40 pixels leave room for one digit beside the box's arrow: the box is made as wide
+    // as any three-digit width needs in its face, and the spinner and panel move over.
+    const int digits = QFontMetrics(widthFont).horizontalAdvance(QStringLiteral("000"));
+    QStyleOptionComboBox box;
+    box.initFrom(ComboBox1);
+    box.editable = true;
+    box.frame = true;
+    int boxWidth = 40;
+    for (; boxWidth < 120; ++boxWidth) {
+        box.rect = QRect(0, 0, boxWidth, 24);
+        // A line edit keeps 2 px beside its text on each side.
+        if (ComboBox1->style()
+                ->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, ComboBox1)
+                .width() >= digits + 4)
+            break;
+    }
+    ComboBox1->setGeometry(160, 26, boxWidth, 24);
+    // The list shows its entries whole, beside its scroll bar.
+    ComboBox1->view()->setMinimumWidth(digits + 16 +
+                                       ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int spinnerLeft = ComboBox1->geometry().right() + 1;
+    UpDown1Up = NewButton(Panel6, spinnerLeft, 26, 12, 12, QString(), QStringLiteral("▴"));
+    UpDown1Down = NewButton(Panel6, spinnerLeft, 38, 12, 12, QString(), QStringLiteral("▾"));
+    Panel6->resize(std::max(209, spinnerLeft + 12), Panel6->height());
     BuildSettings();
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->setPalette(controls);
@@ -125,9 +152,19 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     Timer3->setInterval(90000);
     Timer3->start();
 
-    for (QWidget* handle : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(BitBtn1),
-                            static_cast<QWidget*>(Shape1)})
-        handle->installEventFilter(this);
+    // Every control reports its moves (button held or not) and its keys to the window
+    // first: a move over the toolbar stops its slide, and the toolbar's keys act
+    // before a focused control can take them.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() != this) continue;
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+        // Like the buttons the layout was made with, these never take the focus.
+        if (qobject_cast<QToolButton*>(control)) control->setFocusPolicy(Qt::NoFocus);
+    }
+    // The width box takes the focus only when clicked, so the window keeps the keys.
+    ComboBox1->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::ClickFocus);
 
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
@@ -159,9 +196,37 @@ QString ToolbarWindow::StartCaption() const { return SpeedButton1->text(); }
 
 void ToolbarWindow::AutoSize() {
     QRect area;
+    QRegion shape;
+    // Dialogs and menus parented to the toolbar are windows of their own, not controls.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isHidden()) area = area.united(child->geometry());
+        if (!child->isHidden() && !child->isWindow()) {
+            area = area.united(child->geometry());
+            shape += child->geometry();
+        }
     resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
+    // Without a compositor the colour-keyed background would show black: the window's
+    // outline is cut to its controls, the same with a compositor or without.
+    if (shape.isEmpty()) shape = QRect(0, 0, 1, 1);
+    if (mask() != shape) setMask(shape);
+}
+
+void ToolbarWindow::KeepOnScreen() {
+    SetLeft(std::clamp(Left(), 0, std::max(0, Screen::Width() - width())));
+    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
+}
+
+QPoint SnapToScreenEdges(const QRect& window, const QSize& screen) {
+    constexpr int kSnap = 20;
+    QPoint at = window.topLeft();
+    if (std::abs(window.left()) <= kSnap)
+        at.setX(0);
+    else if (std::abs(window.left() + window.width() - screen.width()) <= kSnap)
+        at.setX(screen.width() - window.width());
+    if (std::abs(window.top()) <= kSnap)
+        at.setY(0);
+    else if (std::abs(window.top() + window.height() - screen.height()) <= kSnap)
+        at.setY(screen.height() - window.height());
+    return at;
 }
 
 void ToolbarWindow::SetAlphaBlendValue(int value) {
@@ -178,6 +243,9 @@ void ToolbarWindow::FormCreate() {
     const TIniFile ini(OptionIni());
     move(Screen::Width() - BitBtn1->width() - SpeedButton1->width(),
          ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), Screen::Height() / 2));
+    // A top saved on a larger screen (or written by hand) must not leave the toolbar,
+    // and with it save and exit, out of reach.
+    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
 }
 
 void ToolbarWindow::showEvent(QShowEvent* event) {
@@ -226,6 +294,8 @@ void ToolbarWindow::jiaobianstart() {
     SpeedButton23->setEnabled(false);
     if (PointerOn) return;
     SpeedButton25->setEnabled(true);
+    // A slide still running from the last switch-off would push the tool panel off the screen.
+    Timer1->stop();
 
     // The toolbar must be off the screen before the capture.
     hide();
@@ -282,19 +352,23 @@ void ToolbarWindow::jiaobianend() {
 void ToolbarWindow::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {
     if (button == Qt::LeftButton) ToolbarDragging = true;
     GrabStart = GrabLast = screenPos;
+    dragOrigin_ = pos();
 }
 
 void ToolbarWindow::SpeedButton1MouseMove(const QPoint& screenPos) {
     Timer1->stop();
     if (!ToolbarDragging) return;
-    move(x() + screenPos.x() - GrabLast.x(), y() + screenPos.y() - GrabLast.y());
+    // Measured from the press, not step by step, so a snapped edge lets go again once
+    // the pointer has moved on far enough.
+    const QPoint dragged = dragOrigin_ + screenPos - GrabStart;
+    move(SnapToScreenEdges(QRect(dragged, size()), Screen::Size()));
     GrabLast = screenPos;
 }
 
 void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
-    if (click) {
+    if (click && !RefuseWhileDialogShows()) {
         if (StartCaption() == kCaptionOff)
             jiaobianstart();
         else
@@ -303,7 +377,19 @@ void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     FinishStartButtonRelease();
 }
 
+bool ToolbarWindow::RefuseWhileDialogShows() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return false;
+    // Show the teacher what is waiting for an answer; it may lie under the surface.
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
+
 void ToolbarWindow::StartButtonClick() {
+    // The hot key arrives even while a dialog runs its own loop; a dialog of the surface
+    // would then outlive its surface and return into freed memory.
+    if (RefuseWhileDialogShows()) return;
     if (StartCaption() == kCaptionOff)
         jiaobianstart();
     else
@@ -316,6 +402,8 @@ void ToolbarWindow::FinishStartButtonRelease() {
     SpeedButton49->setEnabled(Panel6->isVisible());
     AutoSize();
     SetLeft(Screen::Width() - width());
+    // Switched on low on the screen, the taller toolbar must not reach past its bottom.
+    KeepOnScreen();
     BitBtn1->setText(kStripOut);
 }
 
@@ -361,7 +449,9 @@ void ToolbarWindow::Timer1Timer() {
         return;
     }
     const int edge = sw - SpeedButton2->x();
-    if (Panel6->isHidden() && Left() >= edge - 2 && Left() <= edge + 2) {
+    // The slide also ends where it cannot go further; otherwise, started from closer to
+    // the edge than the test above, it would tick on for ever.
+    if (Panel6->isHidden() && ((Left() >= edge - 2 && Left() <= edge + 2) || Left() >= sw - 15)) {
         Timer1->stop();
         BitBtn1->setText(kStripIn);
         Dock();
@@ -376,6 +466,11 @@ void ToolbarWindow::Timer3Timer() {
 }
 
 void ToolbarWindow::closeEvent(QCloseEvent* event) {
+    // A window manager's close while a dialog waits would pull the surface from under it.
+    if (RefuseWhileDialogShows()) {
+        event->ignore();
+        return;
+    }
     if (PointerOn && CurrentSurface) {
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;
@@ -389,8 +484,37 @@ void ToolbarWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool ToolbarWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == this) {
+        // A control shown, hidden, moved or resized: size and outline follow at once,
+        // as they do for a form that sizes itself.
+        switch (event->type()) {
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+            case QEvent::Move:
+            case QEvent::Resize:
+                AutoSize();
+                break;
+            default:
+                break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Typing into the width box stays the box's; only Esc is seen by the window first.
+        const bool inWidthBox =
+            watched == ComboBox1 || ComboBox1->isAncestorOf(qobject_cast<QWidget*>(watched));
+        if (inWidthBox) {
+            if (key->key() == Qt::Key_Escape && PointerOn) StartButtonClick();
+            return false;
+        }
+        keyPressEvent(key);
+        return true;
+    }
     const bool handle = watched == SpeedButton1 || watched == BitBtn1 || watched == Shape1;
-    if (!handle) return QWidget::eventFilter(watched, event);
+    if (!handle) {
+        if (event->type() == QEvent::MouseMove) Timer1->stop();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);

@@ -252,8 +252,10 @@ public:
 
 
     void SetAlphaBlendValue(int value);
-    // The window takes the size of its visible controls.
+    // The window takes the size of its visible controls, and their outline.
     void AutoSize();
+    // Moves the window, as little as it must, to lie wholly on the screen.
+    void KeepOnScreen();
 
     // ToolbarState.
     QString WidthText() const override;
@@ -280,7 +282,15 @@ private:
     void BuildSettings();
     void Dock();
     void FinishStartButtonRelease();
+    // True while a modal dialog or message box runs, which is then brought to the front:
+    // the pointer does not switch and the program does not close under it.
+    bool RefuseWhileDialogShows();
     bool closing_ = false;
+    QPoint dragOrigin_;  // the window's place when a handle was pressed
 };
 
 extern ToolbarWindow* MainToolbar;
+
+// Where a window dragged to `window` settles: an edge within 20 pixels of the screen's
+// edge lies on it.
+QPoint SnapToScreenEdges(const QRect& window, const QSize& screen);

@@ -123,6 +123,12 @@ void Pemblo::SetUp() {
     program_.start(copy, {});
     ASSERT_TRUE(program_.waitForStarted());
     ASSERT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "toolbar window never appeared";
+    // On a busy machine the window exists well before it is mapped; a click before
+    // that is lost.
+    ASSERT_TRUE(WaitFor([] {
+        return !e2e::Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
+                    .isEmpty();
+    })) << "toolbar window never shown";
     // Painted, not just mapped: a click before that may land on nothing.
     ASSERT_TRUE(WaitFor([] {
         const QRect bar = ToolbarRect() & QRect(0, 0, kW, kH);

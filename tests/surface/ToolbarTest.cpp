@@ -1,18 +1,23 @@
 // The tool palette, colours, width, the settings menu, timers and shortcuts.
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QWheelEvent>
+#include <set>
 
 #include "SurfaceFixture.h"
+#include "about/AboutBox.h"
 #include "platform/HotKey.h"
 #include "surface/Keys.h"
 #include "toolbar/ToolTable.h"
-#include "about/AboutBox.h"
 #include "tools/physics/Protractor.h"
-
-#include <QPushButton>
-#include <set>
 
 using ToolbarTest = SurfaceFixture;
 
@@ -411,4 +416,262 @@ TEST_F(ToolbarTest, AboutBoxOpensFromTheMenuAndHidesOnClose) {
     EXPECT_EQ(aboutBox->windowTitle(), QStringLiteral("关于"));
     aboutBox->Button1->click();
     EXPECT_FALSE(aboutBox->isVisible());
+}
+
+TEST_F(ToolbarTest, EveryDropDownLiesAboveTheButtonItOverlaps) {
+    // A click lands on the topmost control: each ▼ and every button must own some pixel.
+    for (QToolButton* dropDown :
+         {MainToolbar->SpeedButton27, MainToolbar->SpeedButton80, MainToolbar->SpeedButton40,
+          MainToolbar->SpeedButton41, MainToolbar->SpeedButton30, MainToolbar->SpeedButton31,
+          MainToolbar->SpeedButton60, MainToolbar->SpeedButton33, MainToolbar->SpeedButton32}) {
+        SCOPED_TRACE(dropDown->objectName().toStdString());
+        EXPECT_EQ(MainToolbar->Panel6->childAt(dropDown->geometry().center()), dropDown);
+    }
+    for (QToolButton* button :
+         MainToolbar->Panel6->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QRect r = button->geometry().intersected(MainToolbar->Panel6->rect());
+        bool reachable = false;
+        for (int y = r.top(); y <= r.bottom() && !reachable; ++y)
+            for (int x = r.left(); x <= r.right() && !reachable; ++x)
+                reachable = MainToolbar->Panel6->childAt(x, y) == button;
+        EXPECT_TRUE(reachable);
+    }
+}
+
+TEST_F(ToolbarTest, NothingSwitchesTheSurfaceAwayWhileADialogRuns) {
+    SetHotKeyTestMode(true);
+    StopProgram();
+    StartProgram();
+    SwitchOn();
+    DrawingSurface* surface = CurrentSurface;
+    {
+        // A dialog of the surface, waiting for an answer.
+        QDialog dialog(surface);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        SimulateHotKey(MainToolbar->HotKeyId);
+        MainToolbar->FormKeyDown(VK_ESCAPE);
+        surface->FormKeyDown(VK_ESCAPE);
+        const QPoint start = MainToolbar->SpeedButton1->mapToGlobal(QPoint(5, 5));
+        MainToolbar->BitBtn1MouseDown(Qt::LeftButton, start);
+        MainToolbar->SpeedButton1MouseUp(start);
+        EXPECT_FALSE(MainToolbar->close());
+        FlushDeletes();
+        EXPECT_TRUE(MainToolbar->PointerOn);
+        EXPECT_EQ(CurrentSurface, surface);
+        EXPECT_TRUE(surface->isVisible());
+    }
+    // Answered: the hot key switches off again.
+    SimulateHotKey(MainToolbar->HotKeyId);
+    FlushDeletes();
+    EXPECT_FALSE(MainToolbar->PointerOn);
+    EXPECT_EQ(CurrentSurface, nullptr);
+    SetHotKeyTestMode(false);
+}
+
+TEST_F(ToolbarTest, DialogsAndMenusParentedToTheToolbarDoNotSizeIt) {
+    SwitchOn();
+    const QSize size = MainToolbar->size();
+    QDialog dialog(MainToolbar);
+    dialog.setGeometry(100, 100, 400, 300);
+    dialog.show();
+    MainToolbar->PopupMenu1->popup(QPoint(10, 10));
+    MainToolbar->AutoSize();
+    EXPECT_EQ(MainToolbar->size(), size);
+    MainToolbar->PopupMenu1->hide();
+}
+
+TEST_F(ToolbarTest, SlideAfterSwitchOffDocksAndStopsAndPointerMovesStopIt) {
+    SwitchOn();
+    MainToolbar->StartButtonClick();  // off, as Esc or Alt+F8 would
+    FlushDeletes();
+    ASSERT_TRUE(MainToolbar->Timer1->isActive());
+    int ticks = 0;
+    for (; MainToolbar->Timer1->isActive() && ticks < 1000; ++ticks) MainToolbar->Timer1Timer();
+    EXPECT_LT(ticks, 1000) << "the slide never ends";
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->BitBtn1->width());
+    EXPECT_EQ(MainToolbar->AlphaBlendValue, 80);
+
+    // A click on the strip pulls it out, and it stays out.
+    const QPoint p(MainToolbar->Left() + 5, MainToolbar->Top() + 5);
+    MainToolbar->Timer1->start();
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, p);
+    MainToolbar->BitBtn1MouseUp(p);
+    EXPECT_EQ(MainToolbar->Left(), 1024 - MainToolbar->width());
+    EXPECT_FALSE(MainToolbar->Timer1->isActive());
+
+    // A switch-on while a slide runs leaves the whole toolbar on the screen.
+    MainToolbar->Timer1->start();
+    MainToolbar->StartButtonClick();
+    for (ticks = 0; MainToolbar->Timer1->isActive() && ticks < 1000; ++ticks) MainToolbar->Timer1Timer();
+    EXPECT_GE(MainToolbar->Left(), 0);
+    EXPECT_LE(MainToolbar->Left() + MainToolbar->width(), 1024);
+
+    // A move without a button over any control stops a slide.
+    for (QWidget* control :
+         {static_cast<QWidget*>(MainToolbar->SpeedButton9), static_cast<QWidget*>(MainToolbar->Panel6),
+          static_cast<QWidget*>(MainToolbar->BitBtn1), static_cast<QWidget*>(MainToolbar->ComboBox1)}) {
+        MainToolbar->Timer1->start();
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &move);
+        EXPECT_FALSE(MainToolbar->Timer1->isActive()) << control->metaObject()->className();
+    }
+}
+
+TEST_F(ToolbarTest, KeysReachTheToolbarBeforeAFocusedButtonButTypingStaysInTheWidthBox) {
+    SwitchOn();
+    MainToolbar->SpeedButton8->setFocus();
+    SendKey(MainToolbar->SpeedButton8, Qt::Key_Right, QString());
+    SendKey(MainToolbar->SpeedButton8, Qt::Key_Down, QString());
+    EXPECT_EQ(CurrentSurface->Image1->pos(), QPoint(10, 10));
+    SendKey(MainToolbar->SpeedButton24, Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(MainToolbar->PenColor, clGreen);
+
+    QLineEdit* box = MainToolbar->ComboBox1->lineEdit();
+    box->selectAll();
+    SendKey(box, Qt::Key_4, QStringLiteral("4"));
+    SendKey(box, Qt::Key_0, QStringLiteral("0"));
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(MainToolbar->PenWidth, 40);
+}
+
+TEST_F(ToolbarTest, PaletteAndPopOutsOpenWhollyOnTheScreen) {
+    SwitchOn();
+    const QRect screen(0, 0, 1024, 768);
+    auto onScreen = [&] { return screen.contains(MainToolbar->frameGeometry()); };
+    MainToolbar->SetTop(700);  // low on the screen, pulled out at the right edge
+    MainToolbar->Button1Click();
+    ASSERT_TRUE(MainToolbar->Panel4->isVisible());
+    EXPECT_TRUE(onScreen()) << MainToolbar->x() << "," << MainToolbar->y() << " " << MainToolbar->width();
+    for (QToolButton* dropDown :
+         {MainToolbar->SpeedButton80, MainToolbar->SpeedButton30, MainToolbar->SpeedButton32,
+          MainToolbar->SpeedButton60, MainToolbar->SpeedButton27}) {
+        MainToolbar->SetTop(740);
+        MainToolbar->DropDownClick(dropDown);
+        EXPECT_TRUE(onScreen()) << dropDown->objectName().toStdString();
+    }
+    MainToolbar->SetTop(740);
+    MainToolbar->SpeedButton49Click();
+    ASSERT_TRUE(MainToolbar->Panel19->isVisible());
+    EXPECT_TRUE(onScreen());
+}
+
+TEST_F(ToolbarTest, SavedTopBeyondTheScreenIsBroughtOntoIt) {
+    struct Case {
+        const char* top;
+        int expected;  // -1: the lowest place that keeps the toolbar whole
+    };
+    for (const Case c : {Case{"300", 300}, Case{"2000", -1}, Case{"99999", -1}, Case{"-99999", 0},
+                         Case{"-1", 0}, Case{"722", 722}, Case{"723", -1}}) {
+        SCOPED_TRACE(c.top);
+        StopProgram();
+        QFile ini(iniDir_.filePath(QStringLiteral("option.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[option]\ntop=") + c.top + "\n");
+        ini.close();
+        StartProgram();
+        const int lowest = 768 - MainToolbar->height();
+        EXPECT_EQ(lowest, 722);
+        EXPECT_EQ(MainToolbar->Top(), c.expected < 0 ? lowest : c.expected);
+    }
+}
+
+TEST_F(ToolbarTest, DraggedToolbarSnapsToEdgesWithinTwentyPixels) {
+    const QSize screen(1024, 768);
+    const QSize size(247, 98);
+    struct Case {
+        QPoint dragged;
+        QPoint settled;
+    };
+    for (const Case c : {Case{{20, 300}, {0, 300}}, Case{{21, 300}, {21, 300}}, Case{{-20, 300}, {0, 300}},
+                         Case{{1024 - 247 - 20, 15}, {777, 0}}, Case{{1024 - 247 + 20, 400}, {777, 400}},
+                         Case{{1024 - 247 - 21, 400}, {756, 400}}, Case{{500, 768 - 98 - 19}, {500, 670}},
+                         Case{{500, 768 - 98 + 25}, {500, 695}}}) {
+        EXPECT_EQ(SnapToScreenEdges(QRect(c.dragged, size), screen), c.settled)
+            << c.dragged.x() << "," << c.dragged.y();
+    }
+    // Through the handles: the drag snaps, and lets go once the pointer moves on.
+    MainToolbar->SetLeft(500);
+    MainToolbar->SetTop(300);
+    const QPoint press(MainToolbar->Left() + 20, 320);
+    MainToolbar->BitBtn1MouseDown(Qt::LeftButton, press);
+    MainToolbar->SpeedButton1MouseMove(press + QPoint(0, -290));
+    EXPECT_EQ(MainToolbar->pos(), QPoint(500, 0));
+    MainToolbar->SpeedButton1MouseMove(press + QPoint(0, -250));
+    EXPECT_EQ(MainToolbar->pos(), QPoint(500, 50));
+    MainToolbar->SpeedButton1MouseUp(press + QPoint(0, -250));
+}
+
+TEST_F(ToolbarTest, WidthBoxAndListShowEveryEntryWhole) {
+    SwitchOn();  // the tool panel out, so the box is laid out
+    QComboBox* box = MainToolbar->ComboBox1;
+    const QFontMetrics metrics(box->font());
+    // A line edit keeps 2 px beside its text on each side.
+    const int room = box->lineEdit()->contentsRect().width() - 4;
+    QStringList texts{QStringLiteral("600"), QStringLiteral("888"), QStringLiteral("250")};
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    box->showPopup();
+    const int listRoom = box->view()->viewport()->width();
+    box->hidePopup();
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(t), room);
+        EXPECT_LE(metrics.horizontalAdvance(t) + 8, listRoom);
+    }
+    // The spinner stays beside the box and inside the tool panel.
+    EXPECT_EQ(MainToolbar->UpDown1Up->x(), box->geometry().right() + 1);
+    EXPECT_LE(MainToolbar->UpDown1Up->geometry().right(), MainToolbar->Panel6->width() - 1);
+}
+
+TEST_F(ToolbarTest, SpinnerStepsFromTheWidthInTheBox) {
+    struct Case {
+        const char* text;
+        bool up;
+        int width;
+    };
+    for (const Case c : {Case{"40", true, 41}, Case{"40", false, 39}, Case{"400", true, 250},
+                         Case{"1", false, 1}, Case{"250", true, 250}, Case{"2147483647", true, 250},
+                         Case{"-2147483648", false, 1}, Case{"0", true, 1}}) {
+        SCOPED_TRACE(c.text);
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(c.text));
+        MainToolbar->UpDown1Click(c.up);
+        EXPECT_EQ(MainToolbar->PenWidth, c.width);
+        EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QString::number(c.width));
+    }
+    // Chosen from the list, then ▴.
+    MainToolbar->ComboBox1->setCurrentIndex(MainToolbar->ComboBox1->findText(QStringLiteral("40")));
+    MainToolbar->UpDown1Click(true);
+    EXPECT_EQ(MainToolbar->PenWidth, 41);
+    // Nothing readable in the box: from where the spinner stood.
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("4x"));
+    MainToolbar->UpDown1Click(false);
+    EXPECT_EQ(MainToolbar->PenWidth, 40);
+}
+
+TEST_F(ToolbarTest, WindowOutlineFollowsItsVisibleControls) {
+    auto outline = [] {
+        QRegion controls;
+        for (QWidget* child : MainToolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->isHidden() && !child->isWindow()) controls += child->geometry();
+        return controls;
+    };
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    SwitchOn();
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    MainToolbar->Panel6->hide();  // no explicit re-size: the window follows by itself
+    EXPECT_EQ(MainToolbar->mask(), outline());
+    EXPECT_EQ(MainToolbar->width(), outline().boundingRect().right() + 1);
+    MainToolbar->Panel6->show();
+    MainToolbar->DropDownClick(MainToolbar->SpeedButton30);
+    EXPECT_TRUE(MainToolbar->mask().contains(MainToolbar->Panel9->geometry()));
+    // The see-through gap between the strip and the tool panel is not part of the window.
+    EXPECT_FALSE(MainToolbar->mask().contains(QPoint(37, 60)));
+}
+
+TEST_F(ToolbarTest, SaveAndOpenHints) {
+    EXPECT_EQ(MainToolbar->SpeedButton15->toolTip(), QStringLiteral("保存为文件"));
+    EXPECT_EQ(MainToolbar->SpeedButton17->toolTip(), QStringLiteral("打开图像文件"));
 }
