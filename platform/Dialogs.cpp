@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
@@ -35,6 +36,28 @@ QString& LastFolder() {
 void RememberFolderOf(const QString& file) { LastFolder() = QFileInfo(file).absolutePath(); }
 
 QString StartFolder() { return LastFolder().isEmpty() ? QDir::currentPath() : LastFolder(); }
+
+// A dialog whose parent window is deleted while it runs (the surface closed by the hot
+// key under an open file dialog) is deleted with it. So the dialog lives on the heap and
+// is watched: it is read only while it exists, and deleted once, here or by its parent.
+template <typename T>
+class Watched {
+public:
+    explicit Watched(T* dialog) : dialog_(dialog) {}
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+    ~Watched() { delete dialog_.data(); }
+    T* operator->() const { return dialog_.data(); }
+    // Runs the dialog; the result, or nullopt when the dialog went with its parent.
+    std::optional<int> Exec() {
+        const int result = dialog_->exec();
+        if (!dialog_) return std::nullopt;
+        return result;
+    }
+
+private:
+    QPointer<T> dialog_;
+};
 
 }  // namespace
 
@@ -101,41 +124,45 @@ TFont FontFromDialog(const QFont& font, TColor color) {
 }
 
 void QtDialogs::Message(const QString& text) {
-    QMessageBox box(QMessageBox::Information, Title(), MessageText(text), QMessageBox::Ok, Parent());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Watched box(
+        new QMessageBox(QMessageBox::Information, Title(), MessageText(text), QMessageBox::Ok, Parent()));
+    box->setTextFormat(Qt::PlainText);
+    box.Exec();
 }
 
 bool QtDialogs::Question(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? Title() : caption, MessageText(text),
-                    QMessageBox::Yes | QMessageBox::No, Parent());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    Watched box(new QMessageBox(QMessageBox::Question, caption.isEmpty() ? Title() : caption,
+                                MessageText(text), QMessageBox::Yes | QMessageBox::No, Parent()));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    // A question that vanished with its window was not answered Yes.
+    return box.Exec() == std::optional<int>(QMessageBox::Yes);
 }
 
 std::optional<QString> QtDialogs::SaveFileName(const QString& filter, const QString& defaultExt,
                                                const QString& defaultName) {
     const QString start =
         QFileInfo(defaultName).isAbsolute() ? defaultName : QDir(StartFolder()).filePath(defaultName);
-    QFileDialog dialog(Parent(), QString(), start, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    Watched dialog(new QFileDialog(Parent(), QString(), start, filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The program asks about overwriting itself, and only for some file types.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.Exec() != std::optional<int>(QDialog::Accepted) || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
     const QString name =
-        ApplyDefaultExtension(dialog.selectedFiles().first(), dialog.selectedNameFilter(), defaultExt);
+        ApplyDefaultExtension(dialog->selectedFiles().first(), dialog->selectedNameFilter(), defaultExt);
     RememberFolderOf(name);
     return name;
 }
 
 std::optional<QString> QtDialogs::OpenFileName(const QString& filter) {
-    QFileDialog dialog(Parent(), QString(), StartFolder(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString name = dialog.selectedFiles().first();
+    Watched dialog(new QFileDialog(Parent(), QString(), StartFolder(), filter));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (dialog.Exec() != std::optional<int>(QDialog::Accepted) || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString name = dialog->selectedFiles().first();
     RememberFolderOf(name);
     return name;
 }
