@@ -22,14 +22,13 @@ FaultHook& Hook() {
 
 int Fault(Step step) { return Hook() ? Hook()(step) : 0; }
 
-// A name beside the target that no other file has: hidden, and marked as unfinished.
+// A name beside the target that no other file has: hidden, marked as unfinished, and
+// short, so that it fits wherever the target's own name fits.
 QByteArray PartName(const QString& target, int attempt) {
-    const QFileInfo info(target);
-    const QString name = QStringLiteral(".%1.%2-%3.part")
-                             .arg(info.fileName())
+    const QString name = QStringLiteral(".pemblo-%1-%2.part")
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                              .arg(attempt);
-    return QFile::encodeName(info.absoluteDir().filePath(name));
+    return QFile::encodeName(QFileInfo(target).absoluteDir().filePath(name));
 }
 
 bool Fail(int err, QString* error) {

@@ -41,7 +41,7 @@ struct NoFaults {
     ~NoFaults() { FileWrite::SetFaultHook(nullptr); }
 };
 
-TEST(FileWriteTest, ReplacesKeepingTheModeAndFollowsALink) {
+TEST(FileWriteTest, ReplacesKeepingTheModeFollowsALinkAndTakesTheLongestName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("picture.png");
@@ -61,7 +61,12 @@ TEST(FileWriteTest, ReplacesKeepingTheModeAndFollowsALink) {
     ASSERT_TRUE(FileWrite::WriteWholeFile(link, Bytes(10, 3), &error));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadAll(path), Bytes(10, 3));
-    EXPECT_EQ(Listing(dir), QStringList({"link.png", "picture.png"}));
+
+    // A name as long as the folder allows is no harder to write than a short one.
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+    EXPECT_TRUE(FileWrite::WriteWholeFile(dir.filePath(longest), Bytes(10, 4), &error))
+        << error.toStdString();
+    EXPECT_EQ(Listing(dir), QStringList({"link.png", longest, "picture.png"}));
 }
 
 // A fault at each step, over an old file and where there was none: false with words
