@@ -111,7 +111,8 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
 
     // Written is not yet stored: a full or failing disk may only say so here.
     if (const int err = Fault(Step::Sync)) return abandon(err, true);
-    while (::fsync(fd) != 0)
+    // fdatasync: the data and the file's size, which is all a reader needs.
+    while (::fdatasync(fd) != 0)
         if (errno != EINTR) return abandon(errno, true);
 
     // Close once only, whatever it says: the descriptor is gone either way.
