@@ -76,7 +76,9 @@ QImage Decode(const QString& path) {
 
 TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     const QRect toolbar = SwitchOn();
-    ASSERT_GT(toolbar.width(), 200);
+    if (toolbar.width() <= 200 && qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP"))
+        GrabScreen().save(QStringLiteral("/tmp/e2e_files_not_on.png"));
+    ASSERT_GT(toolbar.width(), 200) << ToolbarRect().x() << "," << ToolbarRect().y();
 
     // A red line, so that the file holds a drawing and not only the capture.
     ClickAt(LineTool(toolbar));
