@@ -1,11 +1,15 @@
 // Saving the surface as JPEG and as BMP through the toolbar's save command (view image,
-// encoding, writing the file), and one repaint of the whole view zoomed in one step,
-// against one plain copy of a screen-sized bitmap at the same size.
+// encoding, writing the file), the file layer alone (a screen-sized BMP's bytes written
+// whole and synced, next to QSaveFile doing the same), and one repaint of the whole view
+// zoomed in one step, against one plain copy of a screen-sized bitmap at the same size.
 
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "BenchProgram.h"
 #include "BenchSupport.h"
+#include "graphics/ImageCodecs.h"
+#include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
 #include "surface/DrawingSurface.h"
@@ -42,7 +46,6 @@ struct Program : bench::BenchProgram {
     }
 };
 
-
 void SaveAs(benchmark::State& state, const QString& name) {
     Program program(state.range(0), state.range(1));
     program.Save(name);  // the file exists from now on, as when a teacher saves again
@@ -54,6 +57,27 @@ void SaveAs(benchmark::State& state, const QString& name) {
 
 void SaveJpeg(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.jpg")); }
 void SaveBmp(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp")); }
+
+// The bytes of a BMP of the desktop, replacing the same file again and again.
+void WriteBytes(benchmark::State& state, bool checked) {
+    const QByteArray bytes = ImageCodecs::EncodeBmp(Desktop(int(state.range(0)), int(state.range(1))));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.bmp"));
+    for (auto _ : state) {
+        bool ok;
+        if (checked) {
+            QString error;
+            ok = FileWrite::WriteWholeFile(path, bytes, &error);
+        } else {
+            QSaveFile file(path);
+            ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        }
+        if (!ok) state.SkipWithError("the write failed");
+    }
+}
+
+void WriteChecked(benchmark::State& state) { WriteBytes(state, true); }
+void WriteQSaveFile(benchmark::State& state) { WriteBytes(state, false); }
 
 // What the surface paints when the whole view must be shown again after one zoom step.
 // A hidden twin of Image1 is painted: the real one is cut to its window, which the
@@ -75,12 +99,13 @@ void ZoomedRepaint(benchmark::State& state) {
     }
 }
 
-
 }  // namespace
 
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK(SaveJpeg)->Apply(bench::ScreenSizes)->Name("SaveJpeg");
 BENCHMARK(SaveBmp)->Apply(bench::ScreenSizes)->Name("SaveBmp");
+BENCHMARK(WriteChecked)->Apply(bench::ScreenSizes)->Name("WriteBmpBytesChecked");
+BENCHMARK(WriteQSaveFile)->Apply(bench::ScreenSizes)->Name("WriteBmpBytesQSaveFile");
 BENCHMARK(ZoomedRepaint)->Apply(bench::ScreenSizes)->Name("ZoomedRepaint");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

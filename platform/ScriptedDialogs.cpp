@@ -1,5 +1,7 @@
 #include "platform/ScriptedDialogs.h"
 
+#include <utility>
+
 namespace {
 template <typename T>
 T Take(std::deque<T>& queue, T whenEmpty) {
@@ -14,15 +16,22 @@ ScriptedDialogs::~ScriptedDialogs() {
     if (&Dialogs::Current() == this) Dialogs::Install(nullptr);
 }
 
+void ScriptedDialogs::RunWhileUp() {
+    // Taken first: the action may show a dialog itself.
+    if (auto action = std::exchange(whileUp_, nullptr)) action();
+}
+
 void ScriptedDialogs::Message(const QString& text) {
     messages_.append(text);
     log_.append(QStringLiteral("Message: ") + text);
+    RunWhileUp();
 }
 
 bool ScriptedDialogs::Question(const QString& text, const QString& caption) {
     questions_.append(text);
     questionCaptions_.append(caption);
     log_.append(QStringLiteral("Question: ") + text);
+    RunWhileUp();
     return Take(questionAnswers_, false);
 }
 
@@ -30,24 +39,28 @@ std::optional<QString> ScriptedDialogs::SaveFileName(const QString& filter, cons
                                                      const QString& defaultName) {
     saveRequests_.push_back({filter, defaultExt, defaultName});
     log_.append(QStringLiteral("SaveFileName: ") + defaultName);
+    RunWhileUp();
     return Take<std::optional<QString>>(saveAnswers_, std::nullopt);
 }
 
 std::optional<QString> ScriptedDialogs::OpenFileName(const QString& filter) {
     openRequests_.push_back({filter, QString(), QString()});
     log_.append(QStringLiteral("OpenFileName: ") + filter);
+    RunWhileUp();
     return Take<std::optional<QString>>(openAnswers_, std::nullopt);
 }
 
 std::optional<TColor> ScriptedDialogs::Color(TColor initial) {
     colorRequests_.push_back(initial);
     log_.append(QStringLiteral("Color"));
+    RunWhileUp();
     return Take<std::optional<TColor>>(colorAnswers_, std::nullopt);
 }
 
 std::optional<TFont> ScriptedDialogs::Font(const TFont& initial) {
     fontRequests_.push_back(initial);
     log_.append(QStringLiteral("Font"));
+    RunWhileUp();
     return Take<std::optional<TFont>>(fontAnswers_, std::nullopt);
 }
 

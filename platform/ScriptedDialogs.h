@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -37,6 +38,10 @@ public:
     void AnswerOpenFileName(std::optional<QString> name) { openAnswers_.push_back(std::move(name)); }
     void AnswerColor(std::optional<TColor> color) { colorAnswers_.push_back(color); }
     void AnswerFont(std::optional<TFont> font) { fontAnswers_.push_back(std::move(font)); }
+    // Runs action once, while the next dialog or message of any kind is up, before it
+    // answers: what a teacher or a hot key might do while a real dialog's event loop
+    // runs (the surface closed under the dialog, say).
+    void WhileNextDialogIsUp(std::function<void()> action) { whileUp_ = std::move(action); }
     // True when every queued answer has been taken.
     bool AllAnswersUsed() const;
 
@@ -55,6 +60,9 @@ public:
     void ClearRecords();
 
 private:
+    void RunWhileUp();
+
+    std::function<void()> whileUp_;
     std::deque<bool> questionAnswers_;
     std::deque<std::optional<QString>> saveAnswers_;
     std::deque<std::optional<QString>> openAnswers_;

@@ -4,17 +4,19 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QPointer>
 
 #include "graphics/Types.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
 
-const QString kSavePictureFilter = QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp)");
+const QString kSavePictureFilter =
+    QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png)");
 const QString kSavePictureDefaultExt = QStringLiteral("jpg");
-const QString kOpenPictureFilter =
-    QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
+const QString kOpenPictureFilter = QStringLiteral(
+    "Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;PNG Image File (*.png)");
 
 namespace {
 
@@ -57,15 +59,11 @@ QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
     return QStringLiteral("无法打开图像文件") + Quoted(fileName) + QStringLiteral("：") + why;
 }
 
-// The encoded bytes replace the file only once they are all on disk.
-bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+// A dialog runs its own event loop, in which the pointer may be switched off and the
+// surface closed or deleted: only the surface that is still the current one may be
+// touched once a dialog has returned.
+bool StillCurrent(const QPointer<DrawingSurface>& surface) {
+    return surface && CurrentSurface == surface.data();
 }
 
 }  // namespace
@@ -115,14 +113,17 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
         case FileKind::Unknown:
             break;
     }
+    // The whole file is encoded in memory first; it reaches the disk complete or not at all.
+    const bool hadFile = QFileInfo(fileName).isFile();
     QString error;
     if (bytes.isEmpty()) {
         error = QStringLiteral("图像无法编码");
-    } else if (WriteWhole(fileName, bytes, &error)) {
+    } else if (FileWrite::WriteWholeFile(fileName, bytes, &error)) {
         if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
         return true;
     }
-    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error);
+    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error +
+                (hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
     return false;
 }
 
@@ -207,10 +208,17 @@ QImage DrawingSurface::ViewImage() {
     return view;
 }
 
-void DrawingSurface::SavePictureFile() { SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt); }
+// The picture is taken before the dialog and nothing after it touches the surface, so
+// the file holds the drawing even when the surface is closed while the dialog is open.
+void DrawingSurface::SavePictureFile() {
+    SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt);
+}
 
 void DrawingSurface::OpenPictureFile() {
+    const QPointer<DrawingSurface> self(this);
     const std::optional<QString> fileName = Dialogs::Current().OpenFileName(kOpenPictureFilter);
+    // Closed meanwhile: the picture goes nowhere, not onto a surface that is gone.
+    if (!StillCurrent(self)) return;
     if (!fileName || fileName->isEmpty()) return;
     const LoadedPicture loaded = LoadPictureFile(*fileName);
     if (!loaded.failure.isEmpty()) {

@@ -24,7 +24,9 @@ QString TimestampFileName(const QDateTime& when = QDateTime::currentDateTime());
 // name. The extension, in any case, picks the format: ".bmp" is written without a
 // question or message; ".jpg", ".jpeg" and ".png" ask before replacing a file and
 // report success; any other extension is refused with a message. The file is replaced
-// only once the new one is complete, so a failed save leaves the old file intact.
+// only once the new one is complete on the disk (platform/FileWrite), so a failed save
+// says so and leaves the old file intact. Nothing here touches the surface: the image
+// is taken before the dialog, whose event loop may see the surface closed.
 // True when a file was written.
 bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt);
 

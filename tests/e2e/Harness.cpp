@@ -149,10 +149,19 @@ QRect Pemblo::SwitchOn() {
     // The start button: (16, 0, 21 × 46) inside the toolbar.
     ClickAt(docked.topLeft() + QPoint(16 + 10, 20));
     QRect toolbar;
-    EXPECT_TRUE(WaitFor([&] {
+    auto on = [&] {
         toolbar = ToolbarRect();
         return toolbar.width() > 200;
-    })) << "the pointer did not switch on";
+    };
+    // On a loaded machine the first click just after start-up is now and then lost;
+    // one more click, only while the toolbar still stands docked and unchanged.
+    if (!WaitFor(on, 5000) && toolbar == docked &&
+        e2e::Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
+                .size() > 0) {
+        fprintf(stderr, "the start button did not answer; clicking once more\n");
+        ClickAt(docked.topLeft() + QPoint(16 + 10, 20));
+    }
+    EXPECT_TRUE(WaitFor(on)) << "the pointer did not switch on";
     Pump(500);
     return ToolbarRect();
 }

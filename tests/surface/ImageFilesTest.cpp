@@ -1,8 +1,12 @@
 // Saving the surface as a picture file and opening picture files onto it, with real
 // files in a temporary folder and the file names, questions and messages scripted.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -10,12 +14,15 @@
 
 #include "SurfaceFixture.h"
 #include "graphics/ImageCodecs.h"
+#include "platform/FileWrite.h"
 #include "surface/ImageFiles.h"
 
 namespace {
 
 const QString kOverwrite = QStringLiteral("文件已存在，覆盖替换此文件吗？");
 const QString kSaved = QStringLiteral("保存成功!  ");
+const QString kDiskFull = QStringLiteral("磁盘空间已满");
+const QString kOldKept = QStringLiteral("原有的文件没有改变");
 
 // Smooth fields that JPEG keeps well.
 QImage Smooth(int w, int h) {
@@ -96,6 +103,12 @@ protected:
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 
+    // A picture whose PNG is small (a few KiB, well inside one write buffer).
+    void SmallPicture() {
+        SetPicture(Solid(1024, 768, qRgb(255, 255, 255)));
+        Stroke(1);
+    }
+
     // Saves through the toolbar's button under the given name.
     void SaveAs(const QString& path) {
         dialogs.AnswerSaveFileName(path);
@@ -137,7 +150,8 @@ TEST_F(ImageFilesTest, SaveOffersTheTimestampAndWritesAJpeg) {
 
     ASSERT_EQ(dialogs.SaveRequests().size(), 1u);
     const auto& request = dialogs.SaveRequests().front();
-    EXPECT_EQ(request.filter, QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp)"));
+    EXPECT_EQ(request.filter,
+              QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png)"));
     EXPECT_EQ(request.defaultExt, QStringLiteral("jpg"));
     EXPECT_TRUE(request.defaultName == before || request.defaultName == after)
         << request.defaultName.toStdString();
@@ -325,6 +339,179 @@ TEST_F(ImageFilesTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
               QStringList({QStringLiteral("plain-file"), QStringLiteral("taken.jpg")}));
 }
 
+// Old files of every format that a full disk must not harm.
+struct OldFile {
+    const char* name;
+    QByteArray bytes;
+};
+std::vector<OldFile> OldFiles() {
+    const QImage old = Noise(16, 16, 5);
+    return {{"old.png", ImageCodecs::EncodePng(old)},
+            {"old.jpg", ImageCodecs::EncodeJpeg(old)},
+            {"old.bmp", ImageCodecs::EncodeBmp(old)}};
+}
+
+// A disk that fills up while the file is written, synced or closed: one message that
+// says so, never "保存成功!", the old file byte for byte, no unfinished file left.
+TEST_F(ImageFilesTest, AFullDiskNeverReportsSuccessNorHarmsTheOldFile) {
+    SwitchOn();
+    SmallPicture();
+    struct Fault {
+        const char* name;
+        FileWrite::Step step;
+        int err;
+    };
+    const Fault faults[] = {{"write", FileWrite::Step::Write, ENOSPC},
+                            {"sync", FileWrite::Step::Sync, ENOSPC},
+                            {"close", FileWrite::Step::Close, EDQUOT}};
+    for (const OldFile& old : OldFiles()) {
+        for (const Fault& f : faults) {
+            for (const bool hadFile : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << old.name << ", " << f.name << (hadFile ? ", old" : ", new"));
+                const QString path = Path(QString::fromLatin1(old.name));
+                QFile::remove(path);
+                if (hadFile) WriteAll(path, old.bytes);
+                const QStringList before =
+                    QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                dialogs.ClearRecords();
+                dialogs.AnswerQuestion(true);  // replace, where asked
+                FileWrite::SetFaultHook([&f](FileWrite::Step s) { return s == f.step ? f.err : 0; });
+                SaveAs(path);
+                FileWrite::SetFaultHook(nullptr);
+                ASSERT_EQ(dialogs.Messages().size(), 1);
+                const QString message = dialogs.Messages().front();
+                EXPECT_FALSE(message.contains(kSaved)) << message.toStdString();
+                EXPECT_TRUE(message.contains(path) && message.contains(kDiskFull)) << message.toStdString();
+                EXPECT_EQ(message.contains(kOldKept), hadFile) << message.toStdString();
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          before);
+                if (hadFile) {
+                    EXPECT_EQ(ReadAll(path), old.bytes);
+                }
+            }
+        }
+    }
+    // The same saves succeed once there is room again.
+    for (const OldFile& old : OldFiles()) {
+        dialogs.AnswerQuestion(true);
+        SaveAs(Path(QString::fromLatin1(old.name)));
+        EXPECT_NE(ReadAll(Path(QString::fromLatin1(old.name))), old.bytes);
+    }
+}
+
+// The same on a real full disk: a small tmpfs in a mount namespace of its own. The test
+// runs itself again inside `unshare`, which mounts it; where that is not allowed it is
+// skipped.
+TEST_F(ImageFilesTest, ARealFullDiskKeepsTheOldFiles) {
+    const QByteArray mounted = qgetenv("PEMBLO_FULL_DISK");
+    if (mounted.isEmpty()) {
+        QTemporaryDir mountPoint;
+        ASSERT_TRUE(mountPoint.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PEMBLO_FULL_DISK"), mountPoint.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(
+            QStringLiteral("unshare"),
+            {"--user", "--map-root-user", "--mount", "sh", "-c",
+             "mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 77; echo TMPFS-MOUNTED; shift; exec \"$@\"",
+             "sh", mountPoint.path(), QCoreApplication::applicationFilePath(),
+             "--gtest_filter=ImageFilesTest.ARealFullDiskKeepsTheOldFiles"});
+        if (!child.waitForStarted()) GTEST_SKIP() << "unshare is not available";
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        if (!output.contains(QLatin1String("TMPFS-MOUNTED")))
+            GTEST_SKIP() << "no tmpfs could be mounted here: " << output.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    const QDir disk(QString::fromLocal8Bit(mounted));
+    for (const OldFile& old : OldFiles()) WriteAll(disk.filePath(QString::fromLatin1(old.name)), old.bytes);
+    // Fill every last byte.
+    const int fd = ::open(QFile::encodeName(disk.filePath("filler")).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(64 * 1024, 'f');
+    for (qsizetype piece = block.size(); piece > 0;)
+        if (::write(fd, block.constData(), size_t(piece)) <= 0) piece /= 2;
+    ::close(fd);
+    const QStringList before = disk.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    SwitchOn();
+    SmallPicture();
+    for (const OldFile& old : OldFiles()) {
+        SCOPED_TRACE(old.name);
+        const QString path = disk.filePath(QString::fromLatin1(old.name));
+        dialogs.ClearRecords();
+        dialogs.AnswerQuestion(true);
+        SaveAs(path);
+        ASSERT_EQ(dialogs.Messages().size(), 1);
+        EXPECT_FALSE(dialogs.Messages().front().contains(kSaved));
+        EXPECT_TRUE(dialogs.Messages().front().contains(kDiskFull))
+            << dialogs.Messages().front().toStdString();
+        EXPECT_EQ(ReadAll(path), old.bytes);
+    }
+    dialogs.ClearRecords();
+    SaveAs(disk.filePath("new.png"));
+    ASSERT_EQ(dialogs.Messages().size(), 1);
+    EXPECT_TRUE(dialogs.Messages().front().contains(kDiskFull));
+    EXPECT_EQ(disk.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// The pointer may be switched off while a file dialog is open (its event loop lets
+// the hot key through), and the surface closed or deleted. A picture chosen then goes
+// nowhere, and nothing touches the surface that is gone; a save still writes what
+// the surface showed when the teacher pressed the button.
+TEST_F(ImageFilesTest, ASurfaceGoneWhileTheDialogIsOpenIsNeverTouched) {
+    const QString picture = Path(QStringLiteral("picture.bmp"));
+    WriteAll(picture, ImageCodecs::EncodeBmp(Noise(300, 200, 7)));
+    struct Way {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Way ways[] = {
+        {"deleted", [] { delete CurrentSurface; }},
+        {"switched off", [] { MainToolbar->jiaobianend(); }},
+        {"switched off and on again",
+         [] {
+             MainToolbar->jiaobianend();
+             FlushDeletes();
+             MainToolbar->jiaobianstart();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool saving : {false, true}) {
+            SCOPED_TRACE(saving ? "save" : "open");
+            SwitchOn();
+            Stroke(3);
+            const QImage shown = Picture();
+            dialogs.ClearRecords();
+            dialogs.WhileNextDialogIsUp(way.end);
+            const QString saved = Path(QString::fromLatin1(way.name) + QStringLiteral(".bmp"));
+            if (saving)
+                SaveAs(saved);
+            else
+                Open(picture);
+            FlushDeletes();
+            EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join('\n').toStdString();
+            if (saving) {
+                EXPECT_EQ(ImageCodecs::DecodeBmp(ReadAll(saved)).image, shown);
+            }
+            if (CurrentSurface) {
+                // The new surface shows a fresh capture, without the picture.
+                EXPECT_EQ(Picture(), DesktopPattern());
+                EXPECT_EQ(MainToolbar->HistoryCount, 1);
+            }
+            SwitchOff();
+        }
+    }
+}
+
 TEST_F(ImageFilesTest, CancelledDialogsAndNoSurfaceChangeNothing) {
     MainToolbar->SpeedButton15Click();  // pointer off: no surface, no dialog
     MainToolbar->SpeedButton17Click();
@@ -340,8 +527,8 @@ TEST_F(ImageFilesTest, CancelledDialogsAndNoSurfaceChangeNothing) {
     EXPECT_EQ(dialogs.Log(),
               QStringList({QStringLiteral("SaveFileName: ") + dialogs.SaveRequests()[0].defaultName,
                            QStringLiteral("OpenFileName: ") + kOpenPictureFilter}));
-    EXPECT_EQ(kOpenPictureFilter,
-              QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    EXPECT_EQ(kOpenPictureFilter, QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File "
+                                                 "(*.jpeg);;PNG Image File (*.png)"));
     EXPECT_EQ(Picture(), drawn);
     EXPECT_EQ(MainToolbar->HistoryCount, 2);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

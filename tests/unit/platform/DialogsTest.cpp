@@ -6,11 +6,13 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/QtDialogs.h"
 #include "platform/ScriptedDialogs.h"
@@ -314,6 +316,39 @@ TEST(QtDialogsTest, FontDialogOffersAColourButton) {
     EXPECT_EQ(font->Style, unsigned(fsBold | fsUnderline));
     EXPECT_EQ(font->Height, 16);
     EXPECT_EQ(font->Name, "Arial") << "an untouched face keeps its name even where it is substituted";
+}
+
+// The window a dialog belongs to may be deleted while the dialog runs (the surface
+// closed under an open file dialog); the dialog goes with it, and the call answers
+// "cancelled" or No instead of reading or deleting a dialog that is gone.
+TEST(QtDialogsTest, ADialogWhoseWindowIsDeletedWhileItRunsAnswersCancelled) {
+    const std::vector<std::pair<const char*, std::function<bool()>>> dialogs = {
+        {"save", [] { return QtDialogs().SaveFileName("Bitmaps (*.bmp)", "bmp", "a").has_value(); }},
+        {"open", [] { return QtDialogs().OpenFileName("Bitmaps (*.bmp)").has_value(); }},
+        {"question", [] { return QtDialogs().Question("文件已存在，覆盖替换此文件吗？", QString()); }},
+        {"message",
+         [] {
+             QtDialogs().Message("保存成功!  ");
+             return false;
+         }},
+    };
+    for (const auto& [name, run] : dialogs) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_EQ(QApplication::activeWindow(), window.data());
+        bool parented = false;
+        ModalScript script({[&](QWidget* modal) {
+            parented = modal->parentWidget() == window.data();
+            delete window.data();
+            return true;
+        }});
+        EXPECT_FALSE(run());
+        EXPECT_TRUE(script.Finished());
+        EXPECT_TRUE(parented) << "the dialog did not belong to the window";
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 }  // namespace

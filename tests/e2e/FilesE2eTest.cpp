@@ -1,0 +1,165 @@
+// Picture files as a teacher meets them: the toolbar's save and open buttons, the real
+// file dialogs answered by typing a name, and the result read back from the file and
+// from the screen.
+
+#include <QFile>
+#include <QImageReader>
+#include <QSet>
+#include <cmath>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// Places inside the tool panel (Panel6 at x = 38 in the toolbar): the save button
+// SpeedButton15 at (127, 73) and the open button SpeedButton17 at (127, 48), 32 × 25;
+// the line tool SpeedButton9 at (28, 24).
+QPoint SaveButton(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 + 127 + 16, 73 + 12); }
+QPoint OpenButton(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 + 127 + 16, 48 + 12); }
+QPoint LineTool(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 + 28 + 10, 24 + 10); }
+
+QSet<QString> VisibleWindows() {
+    const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", ""});
+    const QStringList list = ids.split('\n', Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Waits for a window that was not there before, with a title containing titlePart.
+QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart) {
+    QString found;
+    WaitFor([&] {
+        for (const QString& id : VisibleWindows())
+            if (!before.contains(id) &&
+                Run(QStringLiteral("xdotool"), {"getwindowname", id}).contains(titlePart)) {
+                found = id;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+bool WindowGone(const QString& id) { return !VisibleWindows().contains(id); }
+
+// Types a file name into the real Qt file dialog (its name field has the focus and
+// the offered name selected) and presses Return.
+void AnswerFileDialog(const QString& dialog, const QString& fileName) {
+    Xdo({"windowfocus", "--sync", dialog});
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "--delay", "5", fileName});
+    Xdo({"key", "Return"});
+}
+
+// What the saved view must hold: the screen as it was, except under the toolbar,
+// which floats above the picture and hides the desktop captured there.
+QRgb Expected(const QImage& shown, const QRect& toolbar, int x, int y) {
+    return toolbar.contains(x, y) ? Pattern(x, y) : shown.pixel(x, y);
+}
+
+double MeanDifference(const QImage& file, const QImage& shown, const QRect& toolbar) {
+    double sum = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const QRgb a = file.pixel(x, y), b = Expected(shown, toolbar, x, y);
+            sum +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * kW * kH);
+}
+
+QImage Decode(const QString& path) {
+    QImageReader reader(path);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
+    const QRect toolbar = SwitchOn();
+    if (toolbar.width() <= 200 && qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP"))
+        GrabScreen().save(QStringLiteral("/tmp/e2e_files_not_on.png"));
+    ASSERT_GT(toolbar.width(), 200) << ToolbarRect().x() << "," << ToolbarRect().y();
+
+    // A red line, so that the file holds a drawing and not only the capture.
+    ClickAt(LineTool(toolbar));
+    DragOnScreen({60, 120}, {400, 120});
+    ASSERT_TRUE(WaitFor([] { return GrabScreen().pixel(200, 120) == qRgb(255, 0, 0); }))
+        << "the line did not appear";
+    Xdo({"mousemove", "500", "700"});
+    Pump(300);
+    const QImage shown = GrabScreen();
+
+    // Save as a bitmap: no question, no message; the file is the view, pixel for pixel.
+    QSet<QString> before = VisibleWindows();
+    ClickAt(SaveButton(toolbar));
+    QString dialog = WaitForNewWindow(before, QStringLiteral("Save As"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the save dialog did not open";
+    const QString bmp = dir_.filePath(QStringLiteral("lesson.bmp"));
+    AnswerFileDialog(dialog, bmp);
+    ASSERT_TRUE(WaitFor([&] { return WindowGone(dialog) && QFile::exists(bmp); })) << "nothing was saved";
+    Pump(300);
+    const QImage saved = Decode(bmp);
+    ASSERT_EQ(saved.size(), QSize(kW, kH));
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (saved.pixel(x, y) != Expected(shown, toolbar, x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(saved.pixel(200, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(VisibleWindows(), before) << "a message or dialog stayed open";
+
+    // A name without an extension, under the dialog's first filter, becomes a JPEG and
+    // is reported with the full path in a message, which Return closes.
+    before = VisibleWindows();
+    ClickAt(SaveButton(toolbar));
+    dialog = WaitForNewWindow(before, QStringLiteral("Save As"));
+    ASSERT_FALSE(dialog.isEmpty());
+    AnswerFileDialog(dialog, dir_.filePath(QStringLiteral("lesson")));
+    const QString jpg = dir_.filePath(QStringLiteral("lesson.jpg"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(jpg); }));
+    before.insert(dialog);
+    const QString message = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    ASSERT_FALSE(message.isEmpty()) << "no success message";
+    Xdo({"windowfocus", "--sync", message});
+    Xdo({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowGone(message); }));
+    const QImage jpeg = Decode(jpg);
+    ASSERT_EQ(jpeg.size(), QSize(kW, kH));
+    // JPEG loses some of the desktop's fine pattern; a wrong picture is off by ten times more.
+    EXPECT_LT(MeanDifference(jpeg, shown, toolbar), 10.0);
+    EXPECT_GT(qRed(jpeg.pixel(200, 120)), 200);
+    EXPECT_LT(qGreen(jpeg.pixel(200, 120)), 60);
+
+    // Open a 300 × 200 picture: it lies unscaled in the middle of the screen.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) picture.setPixel(x, y, qRgb(x * 255 / 300, 40 + (y / 20) * 20, 200));
+    const QString png = dir_.filePath(QStringLiteral("apparatus.png"));
+    ASSERT_TRUE(picture.save(png));
+    before = VisibleWindows();
+    ClickAt(OpenButton(toolbar));
+    dialog = WaitForNewWindow(before, QStringLiteral("Open"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the open dialog did not open";
+    AnswerFileDialog(dialog, png);
+    const QPoint at((kW - 300) / 2, (kH - 200) / 2);
+    ASSERT_TRUE(WaitFor([&] {
+        const QImage screen = GrabScreen();
+        return screen.pixel(at + QPoint(150, 100)) == picture.pixel(150, 100);
+    })) << "the picture did not appear";
+    Pump(300);
+    const QImage after = GrabScreen();
+    if (qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) after.save(QStringLiteral("/tmp/e2e_opened.png"));
+    wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (after.pixel(at + QPoint(x, y)) != picture.pixel(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "picture pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+    // Around it the drawing stays as it was.
+    EXPECT_EQ(after.pixel(200, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(after.pixel(at + QPoint(-3, 50)), shown.pixel(at + QPoint(-3, 50)));
+    EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+}  // namespace
