@@ -30,6 +30,86 @@ void Coverage::FillPath(const QPainterPath& path, std::uint8_t value) {
     painter.drawPath(path);
 }
 
+std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
+    std::vector<std::pair<int, int>> rows(size_t(std::max(0, h)), {0, std::max(0, w)});
+    if (w < 2 || h < 2) return rows;
+    // Midpoint stepping from the middle row outward (A. Zingl's error terms); each step
+    // down narrows the row by the columns stepped so far.
+    const long long a = w - 1, b = h - 1, odd = b % 2;
+    const long long aa8 = 8 * a * a, bb8 = 8 * b * b;
+    long long dx = 4 * b * b * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
+    int x = 0, y = h / 2;
+    while (x <= w / 2) {
+        const long long e2 = 2 * err;
+        if (e2 >= dx) {
+            ++x;
+            dx += bb8;
+            err += dx;
+        }
+        if (e2 <= dy) {
+            ++y;
+            dy += aa8;
+            err += dy;
+            if (y < h) rows[size_t(y)] = {x, w - x};
+        }
+    }
+    // Rows past the last step (none in practice) keep the last narrowing.
+    for (int i = h / 2 + 1; i < h; ++i)
+        if (rows[size_t(i)].first == 0 && rows[size_t(i - 1)].first > 0) rows[size_t(i)] = rows[size_t(i - 1)];
+    for (int i = 0; i < h / 2; ++i) rows[size_t(i)] = rows[size_t(b - i)];
+    return rows;
+}
+
+void Coverage::FillSpans(int left, int top, const std::vector<std::pair<int, int>>& spans, std::uint8_t value) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int y = top + int(i);
+        if (y < box_.top() || y > box_.bottom()) continue;
+        const int x0 = std::max(left + spans[i].first, box_.left());
+        const int x1 = std::min(left + spans[i].second, box_.right() + 1);
+        if (x0 >= x1) continue;
+        uchar* row = mask_.scanLine(y - box_.top());
+        std::memset(row + (x0 - box_.left()), value, size_t(x1 - x0));
+    }
+}
+
+namespace {
+long long CeilDiv(long long a, long long b) {
+    if (b < 0) a = -a, b = -b;
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+}  // namespace
+
+void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) {
+    if (box_.isEmpty() || count < 3) return;
+    int top = corners[0].y(), bottom = corners[0].y();
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, corners[i].y());
+        bottom = std::max(bottom, corners[i].y());
+    }
+    top = std::max(top, box_.top());
+    bottom = std::min(bottom, box_.bottom() + 1);
+    for (int y = top; y < bottom; ++y) {
+        long long lo = LLONG_MAX, hi = LLONG_MIN;
+        for (int i = 0; i < count; ++i) {
+            const QPoint& a = corners[i];
+            const QPoint& b = corners[(i + 1) % count];
+            if (a.y() == b.y() || y < std::min(a.y(), b.y()) || y >= std::max(a.y(), b.y())) continue;
+            const long long x = a.x() + CeilDiv((long long)(y - a.y()) * (b.x() - a.x()), b.y() - a.y());
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo >= hi) continue;
+        const long long x0 = std::max<long long>(lo, box_.left()), x1 = std::min<long long>(hi, box_.right() + 1);
+        if (x0 >= x1) continue;
+        std::memset(mask_.scanLine(y - box_.top()) + (x0 - box_.left()), value, size_t(x1 - x0));
+    }
+}
+
+void Coverage::StampDot(int x, int y, int width, std::uint8_t value) {
+    const int w = std::max(1, width);
+    FillSpans(x - w / 2, y - w / 2, EllipseSpans(w, w), value);
+}
+
 namespace {
 
 template <typename MixFn>

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/Types.h"
@@ -42,6 +43,11 @@ inline bool HatchBit(TBrushStyle style, int x, int y) {
     }
 }
 
+// GDI's elliptic region (CreateEllipticRgn, Zingl's midpoint rule) in a box of w x h
+// pixels: for each row 0..h-1 the half-open column range [first, second) of the box.
+// Boxes under two pixels across are full rectangles.
+std::vector<std::pair<int, int>> EllipseSpans(int w, int h);
+
 // Coverage of one primitive over `box` (image coordinates, already clipped to the image).
 class Coverage {
 public:
@@ -57,6 +63,15 @@ public:
     // Fills a path given in image coordinates, where pixel (i, j) is the point (i, j):
     // the pixels whose point is inside, or on a left or top edge.
     void FillPath(const QPainterPath& path, std::uint8_t value);
+    // Sets rows top, top+1, ... to value over [left + first, left + second) of each span.
+    void FillSpans(int left, int top, const std::vector<std::pair<int, int>>& spans, std::uint8_t value);
+    // Fills a convex polygon with integer corners by GDI's polygon rule: row y holds the
+    // pixels from the left edge's crossing rounded up to the right edge's rounded up,
+    // right one out; rows from the top corner down to the bottom one, bottom one out.
+    void FillConvex(const QPoint* corners, int count, std::uint8_t value);
+    // The round dot a wide pen of this width leaves at pixel (x, y): GDI's elliptic
+    // region of width x width pixels from (x - width/2, y - width/2).
+    void StampDot(int x, int y, int width, std::uint8_t value);
     void Set(int x, int y, std::uint8_t value) {
         if (box_.contains(x, y)) mask_.scanLine(y - box_.top())[x - box_.left()] = value;
     }
