@@ -19,7 +19,8 @@
 
 namespace graphics_detail {
 
-// 8x8 hatch patterns, anchored at the bitmap's origin.
+// GDI's 8x8 hatch patterns, anchored at the bitmap's origin: horizontal lines on rows
+// y mod 8 = 3, vertical ones on columns x mod 8 = 4.
 inline bool HatchBit(TBrushStyle style, int x, int y) {
     const int u = x & 7;
     const int v = y & 7;
@@ -29,9 +30,9 @@ inline bool HatchBit(TBrushStyle style, int x, int y) {
         case bsHorizontal:
             return v == 3;
         case bsVertical:
-            return u == 3;
+            return u == 4;
         case bsCross:
-            return u == 3 || v == 3;
+            return u == 4 || v == 3;
         case bsFDiagonal:
             return u == v;
         case bsBDiagonal:

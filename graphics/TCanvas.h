@@ -15,8 +15,8 @@
 //   round and a figure narrower than the pen is a solid dot. psInsideFrame shrinks a
 //   box figure's box as GDI does (Width/2 at left and top, (Width-1)/2 at right and
 //   bottom) so the whole stroke stays inside the box.
-// - Hatches are 8x8 cells anchored at the bitmap origin; the lines of bsHorizontal and
-//   bsVertical run through row/column 3 of each cell.
+// - Hatches are 8x8 cells anchored at the bitmap origin, as GDI's: bsHorizontal's lines
+//   run through row 3 of each cell, bsVertical's through column 4.
 // - Pen.Mode applies to figures only. FillRect, FrameRect and FloodFill paint the
 //   brush as it is, and text and block transfers copy, as GDI's do.
 // - Text is drawn antialiased (legible Chinese); bsSolid puts an opaque box in the
