@@ -118,6 +118,7 @@ QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, 
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const int width = box.width();
     const bool brushOn = brushStyle != bsClear;
+    const bool opaque = brushStyle == bsSolid;  // VCL's background mode
     for (int row = 0; row < box.height(); ++row) {
         const uchar* m = mask.constScanLine(row);
         const int y = box.top() + row;
@@ -134,7 +135,7 @@ QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, 
                 }
             }
             const uchar v = m[x];
-            if (v != Coverage::kNone && v != Coverage::kGap) {
+            if (v != Coverage::kNone && v != Coverage::kOff && (v != Coverage::kGap || opaque)) {
                 const int ix = box.left() + x;
                 const bool isPen = v == Coverage::kPen;
                 if (isPen || (brushOn && HatchBit(brushStyle, ix, y))) {
@@ -352,7 +353,7 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
             if (drop) {
                 // A dropped corner outside the curve is outside the figure: no brush there.
                 if (outer && coverage.Get(cur.x, cur.y) != Coverage::kPen)
-                    coverage.Set(cur.x, cur.y, Coverage::kGap);
+                    coverage.Set(cur.x, cur.y, Coverage::kOff);
                 ++pruned;
                 continue;
             }

@@ -54,7 +54,8 @@ class Coverage {
 public:
     static constexpr std::uint8_t kNone = 0;
     static constexpr std::uint8_t kBrush = 85;
-    static constexpr std::uint8_t kGap = 170;  // on the outline but in a pattern gap: nothing drawn
+    static constexpr std::uint8_t kOff = 42;   // left out of the figure (a pruned corner): nothing drawn
+    static constexpr std::uint8_t kGap = 170;  // a gap of a patterned outline: the background colour, if opaque
     static constexpr std::uint8_t kPen = 255;
 
     explicit Coverage(const QRect& box);
@@ -82,7 +83,8 @@ public:
 
     // Applies the mask to image: pen pixels mix the pen colour, brush pixels the brush
     // colour where the brush pattern has a bit, each with GDI's bitwise rule for mode
-    // over 24-bit RGB. Returns the rectangle of touched pixels.
+    // over 24-bit RGB. A solid brush makes the background opaque, as VCL does: the gaps
+    // of a patterned outline then mix the brush colour too. Returns the touched rectangle.
     QRect Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle) const;
 
 private:

@@ -8,7 +8,10 @@
 // brush, never both. So any figure drawn twice in pmNotXor leaves no trace, hatch
 // gaps stay transparent in every mode, and RGB32 pixels stay opaque.
 // - Pen.Width <= 1 draws GDI's one-pixel lines (end pixel left out, styles patterned
-//   pixel by pixel and continued along a whole outline). Wider pens are solid and
+//   pixel by pixel and continued along a whole outline). Under a solid brush the
+//   background is opaque, as VCL sets it: the pattern's gaps take the brush colour
+//   (mixed by Pen.Mode like the dashes); under any other brush they stay transparent.
+//   Wider pens are solid and
 //   built as GDI builds them: a band Width pixels across along every segment of the
 //   one-pixel outline and the pen's round dot (GDI's elliptic region of Width x Width
 //   pixels, from Width/2 up and left) at every outline pixel, so ends and joins are

@@ -24,3 +24,33 @@ TEST(GdiRules, HatchLinesSitOnRowThreeAndColumnFourOfEachCell) {
             }
     }
 }
+
+TEST(GdiRules, PatternedLineGapsTakeASolidBrushColour) {
+    // VCL's background mode is opaque under a solid brush: the gaps of a dashed or dotted
+    // line are painted in the brush colour; under any other brush they stay as they were.
+    for (TBrushStyle brush : {bsSolid, bsClear, bsCross}) {
+        TBitmap bitmap(60, 10);
+        FillColour(bitmap, clNavy);
+        TCanvas& c = bitmap.Canvas();
+        c.Pen.Style = psDot;
+        c.Brush.Style = brush;
+        c.Brush.Color = clYellow;
+        c.MoveTo(0, 5);
+        c.LineTo(60, 5);
+        for (int x = 0; x < 60; ++x) {
+            const bool on = x % 6 < 3;
+            ASSERT_EQ(c.Pixels(x, 5), on ? clBlack : brush == bsSolid ? clYellow : clNavy) << brush << " " << x;
+        }
+    }
+    // In pmNotXor the gaps mix the brush colour as the dashes mix the pen's.
+    TBitmap bitmap(60, 10);
+    FillColour(bitmap, clWhite);
+    TCanvas& c = bitmap.Canvas();
+    c.Pen.Style = psDash;
+    c.Pen.Mode = pmNotXor;
+    c.Brush.Color = RGB(0x20, 0x40, 0x80);
+    c.MoveTo(0, 5);
+    c.LineTo(60, 5);
+    EXPECT_EQ(c.Pixels(0, 5), clBlack);
+    EXPECT_EQ(c.Pixels(20, 5), RGB(0x20, 0x40, 0x80));
+}
