@@ -60,6 +60,21 @@ std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
     return rows;
 }
 
+std::vector<std::pair<int, int>> RoundRectSpans(int w, int h, int cornerW, int cornerH) {
+    const int ew = std::min(w, std::abs(cornerW)), eh = std::min(h, std::abs(cornerH));
+    std::vector<std::pair<int, int>> rows(size_t(std::max(0, h)), {0, std::max(0, w)});
+    if (ew < 2 || eh < 2) return rows;
+    const std::vector<std::pair<int, int>> corner = EllipseSpans(ew, eh);
+    // The corner ellipse's upper half cuts the top rows, its lower half the bottom rows;
+    // the rows between are whole.
+    for (int i = 0; i < eh; ++i) {
+        const int row = i < eh / 2 ? i : h - eh + i;
+        const int inset = corner[size_t(i)].first;
+        rows[size_t(row)] = {inset, w - inset};
+    }
+    return rows;
+}
+
 void Coverage::FillSpans(int left, int top, const std::vector<std::pair<int, int>>& spans, std::uint8_t value) {
     for (size_t i = 0; i < spans.size(); ++i) {
         const int y = top + int(i);

@@ -48,6 +48,9 @@ inline bool HatchBit(TBrushStyle style, int x, int y) {
 // pixels: for each row 0..h-1 the half-open column range [first, second) of the box.
 // Boxes under two pixels across are full rectangles.
 std::vector<std::pair<int, int>> EllipseSpans(int w, int h);
+// GDI's round-rectangle region (CreateRoundRectRgn) in a box of w x h pixels with corner
+// ellipses of cornerW x cornerH pixels, rows as EllipseSpans.
+std::vector<std::pair<int, int>> RoundRectSpans(int w, int h, int cornerW, int cornerH);
 
 // Coverage of one primitive over `box` (image coordinates, already clipped to the image).
 class Coverage {

@@ -55,6 +55,10 @@ struct Figure {
     std::vector<Vertex> thin;
     bool filled = false;  // the interior takes the brush
     Qt::FillRule rule = Qt::OddEvenFill;
+    // GDI's region for the interior when no one-pixel outline bounds it (no pen, or a
+    // wide one): rows of spans from regionAt. Empty: the path's inside.
+    std::vector<std::pair<int, int>> region;
+    QPoint regionAt;
 };
 
 long long RoundHalfUp(double v) { return (long long)std::floor(v + 0.5); }
@@ -268,6 +272,8 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         // so no brush pixel lands outside the drawn outline.
         if (outline && !wide) {
             coverage.FillPath(ThinPolygon(figure.thin, figure.rule), Coverage::kBrush);
+        } else if (!figure.region.empty()) {
+            coverage.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
         } else {
             QPainterPath interior = figure.path;
             interior.setFillRule(figure.rule);
@@ -379,8 +385,8 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH
     InsideFrame(Pen, l, t, r, b);
     const int ew = std::min(std::abs(cornerW), r - l);
     const int eh = std::min(std::abs(cornerH), b - t);
-    if (ew <= 1 || eh <= 1) {
-        Rectangle(ol, ot, orr, ob);  // the whole box: Rectangle makes its own inside-frame shrink
+    if (ew <= 2 || eh <= 2) {
+        Rectangle(ol, ot, orr, ob);  // GDI's rule; Rectangle makes its own inside-frame shrink
         return;
     }
     const double L = l, T = t, R = r - 1, B = b - 1;
@@ -389,6 +395,8 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH
     Figure figure;
     figure.filled = true;
     figure.path.addRoundedRect(QRectF(L, T, R - L, B - T), a, c);
+    figure.region = graphics_detail::RoundRectSpans(r - l, b - t, ew, eh);
+    figure.regionAt = QPoint(l, t);
     // The thin outline follows the box itself, a quarter of the corner ellipse per corner.
     const double ta = (ew - 1) / 2.0, tc = (eh - 1) / 2.0;
     const EllipseTable corner(ta, tc);
@@ -405,11 +413,18 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const int ol = l, ot = t, orr = r, ob = b;
     InsideFrame(Pen, l, t, r, b);
+    if (r - l <= 2 || b - t <= 2) {
+        Rectangle(ol, ot, orr, ob);  // GDI's rule for boxes two pixels across or less
+        return;
+    }
     const EllipseGeometry outer = EllipseIn(l, t, r, b);
     Figure figure;
     figure.filled = true;
     figure.path.addEllipse(outer.Rect());
+    figure.region = graphics_detail::EllipseSpans(r - l, b - t);
+    figure.regionAt = QPoint(l, t);
     const EllipseTable table(outer.rx, outer.ry);
     AppendSamples(figure.thin, table, outer.cx, outer.cy, 0, 4LL * table.Steps());
     DrawFigure(*this, figure);

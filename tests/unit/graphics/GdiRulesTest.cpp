@@ -54,3 +54,20 @@ TEST(GdiRules, PatternedLineGapsTakeASolidBrushColour) {
     EXPECT_EQ(c.Pixels(0, 5), clBlack);
     EXPECT_EQ(c.Pixels(20, 5), RGB(0x20, 0x40, 0x80));
 }
+
+TEST(GdiRules, PenlessEllipseAndRoundRectFillTheirWholeBox) {
+    // GDI: Ellipse(4, 82, 24, 102) without a pen covers columns 4..23 and rows 82..101.
+    for (int figure = 0; figure < 2; ++figure) {
+        TBitmap bitmap(40, 120);
+        TCanvas& c = bitmap.Canvas();
+        c.Pen.Style = psClear;
+        c.Brush.Color = clRed;
+        if (figure == 0) c.Ellipse(4, 82, 24, 102);
+        if (figure == 1) c.RoundRect(4, 82, 24, 102, 9, 9);
+        QRect ink;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (c.Pixels(x, y) == clRed) ink |= QRect(x, y, 1, 1);
+        EXPECT_EQ(ink, QRect(QPoint(4, 82), QPoint(23, 101))) << figure;
+    }
+}
