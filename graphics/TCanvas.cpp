@@ -374,7 +374,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     figure.filled = true;
     figure.path.addPolygon(QPolygonF({QPointF(L, T), QPointF(R, T), QPointF(R, B), QPointF(L, B)}));
     figure.path.closeSubpath();
-    figure.thin = {{l, t, true}, {r - 1, t, true}, {r - 1, b - 1, true}, {l, b - 1, true}, {l, t, true}};
+    // GDI starts at the top-right pixel and runs counter-clockwise (a style's pattern
+    // begins there).
+    figure.thin = {{r - 1, t, true}, {l, t, true}, {l, b - 1, true}, {r - 1, b - 1, true}, {r - 1, t, true}};
     DrawFigure(*this, figure);
 }
 

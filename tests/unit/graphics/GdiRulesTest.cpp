@@ -71,3 +71,14 @@ TEST(GdiRules, PenlessEllipseAndRoundRectFillTheirWholeBox) {
         EXPECT_EQ(ink, QRect(QPoint(4, 82), QPoint(23, 101))) << figure;
     }
 }
+
+TEST(GdiRules, StyledRectangleOutlineStartsAtTheTopRightAndRunsCounterClockwise) {
+    TBitmap bitmap(60, 40);
+    TCanvas& c = bitmap.Canvas();
+    c.Pen.Style = psDash;  // 18 on, 6 off
+    c.Brush.Style = bsClear;
+    c.Rectangle(5, 5, 55, 35);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(c.Pixels(54 - i, 5), clBlack) << i;
+    for (int i = 18; i < 24; ++i) EXPECT_EQ(c.Pixels(54 - i, 5), clWhite) << i;
+    EXPECT_EQ(c.Pixels(54 - 24, 5), clBlack);
+}
