@@ -244,7 +244,8 @@ struct OutlinePixel {
 };
 
 // Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that fall inside
-// `area`. The minor coordinate is a + round(delta * k / n), halves rounded up; the
+// `area`. The minor coordinate is a + round(delta * k / n), halves rounded down (GDI
+// takes the smaller coordinate, up or left, whichever way the line runs); the
 // pixel range is narrowed first, so a segment reaching far outside costs nothing.
 void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,
                  std::vector<OutlinePixel>& out) {
@@ -280,7 +281,7 @@ void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long 
     if (k0 > k1) return;
 
     const long long twoN = 2 * n;
-    const __int128 num = (__int128)2 * dMinor * k0 + n;
+    const __int128 num = (__int128)2 * dMinor * k0 + n - 1;
     __int128 q128 = num / twoN;
     if (num % twoN != 0 && num < 0) --q128;
     long long q = (long long)q128;

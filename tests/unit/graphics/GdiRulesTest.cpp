@@ -82,3 +82,23 @@ TEST(GdiRules, StyledRectangleOutlineStartsAtTheTopRightAndRunsCounterClockwise)
     for (int i = 18; i < 24; ++i) EXPECT_EQ(c.Pixels(54 - i, 5), clWhite) << i;
     EXPECT_EQ(c.Pixels(54 - 24, 5), clBlack);
 }
+
+TEST(GdiRules, OnePixelLinesHalfWayBetweenPixelsTakeTheSmallerCoordinate) {
+    // A 2:1 slope passes exactly between two rows at every other column; GDI takes the
+    // upper row (the left column for steep lines), whichever way the line runs.
+    for (bool reversed : {false, true}) {
+        TBitmap bitmap(20, 20);
+        TCanvas& c = bitmap.Canvas();
+        c.MoveTo(reversed ? 12 : 4, reversed ? 8 : 4);
+        c.LineTo(reversed ? 4 : 12, reversed ? 4 : 8);
+        for (int x = 5; x <= 11; ++x) {
+            const int y = 4 + (x - 4) / 2;  // (x - 4) / 2 rounded down
+            EXPECT_EQ(c.Pixels(x, y), clBlack) << reversed << " " << x;
+            EXPECT_EQ(c.Pixels(x, y + 1), clWhite) << reversed << " " << x;
+        }
+        TBitmap steep(20, 20);
+        steep.Canvas().MoveTo(reversed ? 8 : 4, reversed ? 12 : 4);
+        steep.Canvas().LineTo(reversed ? 4 : 8, reversed ? 4 : 12);
+        for (int y = 5; y <= 11; ++y) EXPECT_EQ(steep.Canvas().Pixels(4 + (y - 4) / 2, y), clBlack) << y;
+    }
+}
