@@ -163,6 +163,48 @@ void AppendSamples(std::vector<Vertex>& thin, const EllipseTable& table, double 
     for (long long j = j0; j <= j1; ++j) AddThin(thin, table.At(cx, cy, j));
 }
 
+// The one-pixel outline GDI draws for a round rectangle with corner ellipses of ew x eh
+// pixels in the box l..r-1, t..b-1 (an ellipse when they span the box): the first
+// quadrant's pixels by midpoint stepping (A. Zingl's error terms), from the right end
+// of the middle row up to the top, mirrored left and then down, so the outline runs
+// counter-clockwise from the right. Every pixel is a vertex; none is pruned.
+std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
+    std::vector<Vertex> q;
+    const long long a = ew - 1, bb = eh - 1, odd = bb % 2;
+    const long long aa8 = 8 * a * a, bb8 = 8 * bb * bb;
+    long long dx = 4 * bb * bb * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
+    int x = int(a), y = eh / 2;
+    while (x >= ew / 2) {
+        const long long e2 = 2 * err;
+        q.push_back({r - ew + x, t + eh - 1 - y, true});
+        if (e2 >= dx) {
+            --x;
+            dx += bb8;
+            err += dx;
+        }
+        if (e2 <= dy) {
+            ++y;
+            dy += aa8;
+            err += dy;
+        }
+    }
+    // Mirror left (the middle column once when the ellipse spans an odd width) ...
+    std::vector<Vertex> half = q;
+    const bool oddW = ew % 2 && ew == r - l;
+    for (size_t i = q.size(); i-- > 0;) {
+        if (oddW && i + 1 == q.size()) continue;
+        half.push_back({l + r - 1 - q[i].x, q[i].y, true});
+    }
+    // ... and down (the middle row once when it spans an odd height).
+    std::vector<Vertex> all = half;
+    const bool oddH = eh % 2 && eh == b - t;
+    for (size_t i = half.size(); i-- > 0;) {
+        if (oddH && i + 1 == half.size()) continue;
+        all.push_back({half[i].x, t + b - 1 - half[i].y, true});
+    }
+    return all;
+}
+
 // Normalises a bounding box; false when it holds no pixel.
 bool NormaliseBox(int x1, int y1, int x2, int y2, int& l, int& t, int& r, int& b) {
     l = std::min(x1, x2);
@@ -270,7 +312,9 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     if (fill) {
         // Under a one-pixel outline the interior is the polygon of the outline pixels,
         // so no brush pixel lands outside the drawn outline.
-        if (outline && !wide) {
+        if (!figure.region.empty()) {
+            coverage.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
+        } else if (outline && !wide) {
             coverage.FillPath(ThinPolygon(figure.thin, figure.rule), Coverage::kBrush);
         } else if (!figure.region.empty()) {
             coverage.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
@@ -399,15 +443,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH
     figure.path.addRoundedRect(QRectF(L, T, R - L, B - T), a, c);
     figure.region = graphics_detail::RoundRectSpans(r - l, b - t, ew, eh);
     figure.regionAt = QPoint(l, t);
-    // The thin outline follows the box itself, a quarter of the corner ellipse per corner.
-    const double ta = (ew - 1) / 2.0, tc = (eh - 1) / 2.0;
-    const EllipseTable corner(ta, tc);
-    const long long n = corner.Steps();
-    const double tl = l, tt = t, tr = r - 1, tb = b - 1;
-    AppendSamples(figure.thin, corner, tr - ta, tt + tc, 0, n);
-    AppendSamples(figure.thin, corner, tl + ta, tt + tc, n, 2 * n);
-    AppendSamples(figure.thin, corner, tl + ta, tb - tc, 2 * n, 3 * n);
-    AppendSamples(figure.thin, corner, tr - ta, tb - tc, 3 * n, 4 * n);
+    figure.thin = RoundOutline(l, t, r, b, ew, eh);
     figure.thin.push_back(figure.thin.front());
     DrawFigure(*this, figure);
 }
@@ -427,8 +463,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     figure.path.addEllipse(outer.Rect());
     figure.region = graphics_detail::EllipseSpans(r - l, b - t);
     figure.regionAt = QPoint(l, t);
-    const EllipseTable table(outer.rx, outer.ry);
-    AppendSamples(figure.thin, table, outer.cx, outer.cy, 0, 4LL * table.Steps());
+    figure.thin = RoundOutline(l, t, r, b, r - l, b - t);
+    figure.thin.push_back(figure.thin.front());
     DrawFigure(*this, figure);
 }
 

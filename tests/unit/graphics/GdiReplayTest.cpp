@@ -19,10 +19,10 @@ const QString kDir = QStringLiteral(PEMBLO_FIXTURES_DIR "/gdi");
 // Differing pixels allowed per case (0: identical to GDI).
 const std::map<QString, int>& Budgets() {
     static const std::map<QString, int> budgets = {
-        {"arcs-fills", 242},   {"dash-outlines", 303}, {"dashes-bg", 0}, {"ellipse-sizes", 239},
-        {"floodfill-rop", 23328}, {"hatches", 32},   {"lines", 0},         {"rops-shapes", 1320},
-        {"rops", 0},           {"shapes", 180},        {"small-ellipses", 249}, {"wide-lines", 0},
-        {"xor-once", 336},    {"xor-twice", 0},
+        {"arcs-fills", 242},   {"dash-outlines", 0}, {"dashes-bg", 0}, {"ellipse-sizes", 0},
+        {"floodfill-rop", 23328}, {"hatches", 0},   {"lines", 0},         {"rops-shapes", 1320},
+        {"rops", 0},           {"shapes", 0},        {"small-ellipses", 0}, {"wide-lines", 0},
+        {"xor-once", 140},    {"xor-twice", 0},
     };
     return budgets;
 }
