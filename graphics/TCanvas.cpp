@@ -173,10 +173,12 @@ std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
     const long long a = ew - 1, bb = eh - 1, odd = bb % 2;
     const long long aa8 = 8 * a * a, bb8 = 8 * bb * bb;
     long long dx = 4 * bb * bb * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
-    int x = int(a), y = eh / 2;
+    int x = int(a), y = eh / 2, lastX = x, lastY = y;
     while (x >= ew / 2) {
         const long long e2 = 2 * err;
         q.push_back({r - ew + x, t + eh - 1 - y, true});
+        lastX = x;
+        lastY = y;
         if (e2 >= dx) {
             --x;
             dx += bb8;
@@ -188,6 +190,9 @@ std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
             err += dy;
         }
     }
+    // A narrow ellipse reaches the middle column before its top row: the tip goes
+    // straight up from there.
+    while (++lastY <= eh - 1) q.push_back({r - ew + lastX, t + eh - 1 - lastY, true});
     // Mirror left (the middle column once when the ellipse spans an odd width) ...
     std::vector<Vertex> half = q;
     const bool oddW = ew % 2 && ew == r - l;

@@ -184,7 +184,7 @@ TEST(Damage, ShortLineReportsATightRectangle) {
 
     c.MoveTo(1000, 700);
     c.LineTo(1006, 703);
-    EXPECT_EQ(c.Damage(), QRect(1000, 700, 6, 4));
+    EXPECT_EQ(c.Damage(), QRect(1000, 700, 6, 3));  // y = 700 + 3k/6, halves down: 700..702
 
     c.ResetDamage();
     c.Pen.Width = 8;
