@@ -30,6 +30,101 @@ void Coverage::FillPath(const QPainterPath& path, std::uint8_t value) {
     painter.drawPath(path);
 }
 
+std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
+    std::vector<std::pair<int, int>> rows(size_t(std::max(0, h)), {0, std::max(0, w)});
+    if (w < 2 || h < 2) return rows;
+    // Midpoint stepping from the middle row outward (A. Zingl's error terms); each step
+    // down narrows the row by the columns stepped so far.
+    const long long a = w - 1, b = h - 1, odd = b % 2;
+    const long long aa8 = 8 * a * a, bb8 = 8 * b * b;
+    long long dx = 4 * b * b * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
+    int x = 0, y = h / 2;
+    while (x <= w / 2) {
+        const long long e2 = 2 * err;
+        if (e2 >= dx) {
+            ++x;
+            dx += bb8;
+            err += dx;
+        }
+        if (e2 <= dy) {
+            ++y;
+            dy += aa8;
+            err += dy;
+            if (y < h) rows[size_t(y)] = {x, w - x};
+        }
+    }
+    // Rows past the last step (none in practice) keep the last narrowing.
+    for (int i = h / 2 + 1; i < h; ++i)
+        if (rows[size_t(i)].first == 0 && rows[size_t(i - 1)].first > 0) rows[size_t(i)] = rows[size_t(i - 1)];
+    for (int i = 0; i < h / 2; ++i) rows[size_t(i)] = rows[size_t(b - i)];
+    return rows;
+}
+
+std::vector<std::pair<int, int>> RoundRectSpans(int w, int h, int cornerW, int cornerH) {
+    const int ew = std::min(w, std::abs(cornerW)), eh = std::min(h, std::abs(cornerH));
+    std::vector<std::pair<int, int>> rows(size_t(std::max(0, h)), {0, std::max(0, w)});
+    if (ew < 2 || eh < 2) return rows;
+    const std::vector<std::pair<int, int>> corner = EllipseSpans(ew, eh);
+    // The corner ellipse's upper half cuts the top rows, its lower half the bottom rows;
+    // the rows between are whole.
+    for (int i = 0; i < eh; ++i) {
+        const int row = i < eh / 2 ? i : h - eh + i;
+        const int inset = corner[size_t(i)].first;
+        rows[size_t(row)] = {inset, w - inset};
+    }
+    return rows;
+}
+
+void Coverage::FillSpans(int left, int top, const std::vector<std::pair<int, int>>& spans, std::uint8_t value) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int y = top + int(i);
+        if (y < box_.top() || y > box_.bottom()) continue;
+        const int x0 = std::max(left + spans[i].first, box_.left());
+        const int x1 = std::min(left + spans[i].second, box_.right() + 1);
+        if (x0 >= x1) continue;
+        uchar* row = mask_.scanLine(y - box_.top());
+        std::memset(row + (x0 - box_.left()), value, size_t(x1 - x0));
+    }
+}
+
+namespace {
+long long CeilDiv(long long a, long long b) {
+    if (b < 0) a = -a, b = -b;
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+}  // namespace
+
+void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) {
+    if (box_.isEmpty() || count < 3) return;
+    int top = corners[0].y(), bottom = corners[0].y();
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, corners[i].y());
+        bottom = std::max(bottom, corners[i].y());
+    }
+    top = std::max(top, box_.top());
+    bottom = std::min(bottom, box_.bottom() + 1);
+    for (int y = top; y < bottom; ++y) {
+        long long lo = LLONG_MAX, hi = LLONG_MIN;
+        for (int i = 0; i < count; ++i) {
+            const QPoint& a = corners[i];
+            const QPoint& b = corners[(i + 1) % count];
+            if (a.y() == b.y() || y < std::min(a.y(), b.y()) || y >= std::max(a.y(), b.y())) continue;
+            const long long x = a.x() + CeilDiv((long long)(y - a.y()) * (b.x() - a.x()), b.y() - a.y());
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo >= hi) continue;
+        const long long x0 = std::max<long long>(lo, box_.left()), x1 = std::min<long long>(hi, box_.right() + 1);
+        if (x0 >= x1) continue;
+        std::memset(mask_.scanLine(y - box_.top()) + (x0 - box_.left()), value, size_t(x1 - x0));
+    }
+}
+
+void Coverage::StampDot(int x, int y, int width, std::uint8_t value) {
+    const int w = std::max(1, width);
+    FillSpans(x - w / 2, y - w / 2, EllipseSpans(w, w), value);
+}
+
 namespace {
 
 template <typename MixFn>
@@ -38,6 +133,7 @@ QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, 
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const int width = box.width();
     const bool brushOn = brushStyle != bsClear;
+    const bool opaque = brushStyle == bsSolid;  // VCL's background mode
     for (int row = 0; row < box.height(); ++row) {
         const uchar* m = mask.constScanLine(row);
         const int y = box.top() + row;
@@ -54,7 +150,7 @@ QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, 
                 }
             }
             const uchar v = m[x];
-            if (v != Coverage::kNone && v != Coverage::kGap) {
+            if (v != Coverage::kNone && v != Coverage::kOff && (v != Coverage::kGap || opaque)) {
                 const int ix = box.left() + x;
                 const bool isPen = v == Coverage::kPen;
                 if (isPen || (brushOn && HatchBit(brushStyle, ix, y))) {
@@ -148,7 +244,8 @@ struct OutlinePixel {
 };
 
 // Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that fall inside
-// `area`. The minor coordinate is a + round(delta * k / n), halves rounded up; the
+// `area`. The minor coordinate is a + round(delta * k / n), halves rounded down (GDI
+// takes the smaller coordinate, up or left, whichever way the line runs); the
 // pixel range is narrowed first, so a segment reaching far outside costs nothing.
 void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,
                  std::vector<OutlinePixel>& out) {
@@ -184,7 +281,7 @@ void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long 
     if (k0 > k1) return;
 
     const long long twoN = 2 * n;
-    const __int128 num = (__int128)2 * dMinor * k0 + n;
+    const __int128 num = (__int128)2 * dMinor * k0 + n - 1;
     __int128 q128 = num / twoN;
     if (num % twoN != 0 && num < 0) --q128;
     long long q = (long long)q128;
@@ -272,7 +369,7 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
             if (drop) {
                 // A dropped corner outside the curve is outside the figure: no brush there.
                 if (outer && coverage.Get(cur.x, cur.y) != Coverage::kPen)
-                    coverage.Set(cur.x, cur.y, Coverage::kGap);
+                    coverage.Set(cur.x, cur.y, Coverage::kOff);
                 ++pruned;
                 continue;
             }

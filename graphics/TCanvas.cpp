@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -56,6 +55,10 @@ struct Figure {
     std::vector<Vertex> thin;
     bool filled = false;  // the interior takes the brush
     Qt::FillRule rule = Qt::OddEvenFill;
+    // GDI's region for the interior when no one-pixel outline bounds it (no pen, or a
+    // wide one): rows of spans from regionAt. Empty: the path's inside.
+    std::vector<std::pair<int, int>> region;
+    QPoint regionAt;
 };
 
 long long RoundHalfUp(double v) { return (long long)std::floor(v + 0.5); }
@@ -160,6 +163,53 @@ void AppendSamples(std::vector<Vertex>& thin, const EllipseTable& table, double 
     for (long long j = j0; j <= j1; ++j) AddThin(thin, table.At(cx, cy, j));
 }
 
+// The one-pixel outline GDI draws for a round rectangle with corner ellipses of ew x eh
+// pixels in the box l..r-1, t..b-1 (an ellipse when they span the box): the first
+// quadrant's pixels by midpoint stepping (A. Zingl's error terms), from the right end
+// of the middle row up to the top, mirrored left and then down, so the outline runs
+// counter-clockwise from the right. Every pixel is a vertex; none is pruned.
+std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
+    std::vector<Vertex> q;
+    const long long a = ew - 1, bb = eh - 1, odd = bb % 2;
+    const long long aa8 = 8 * a * a, bb8 = 8 * bb * bb;
+    long long dx = 4 * bb * bb * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
+    int x = int(a), y = eh / 2, lastX = x, lastY = y;
+    while (x >= ew / 2) {
+        const long long e2 = 2 * err;
+        q.push_back({r - ew + x, t + eh - 1 - y, true});
+        lastX = x;
+        lastY = y;
+        if (e2 >= dx) {
+            --x;
+            dx += bb8;
+            err += dx;
+        }
+        if (e2 <= dy) {
+            ++y;
+            dy += aa8;
+            err += dy;
+        }
+    }
+    // A narrow ellipse reaches the middle column before its top row: the tip goes
+    // straight up from there.
+    while (++lastY <= eh - 1) q.push_back({r - ew + lastX, t + eh - 1 - lastY, true});
+    // Mirror left (the middle column once when the ellipse spans an odd width) ...
+    std::vector<Vertex> half = q;
+    const bool oddW = ew % 2 && ew == r - l;
+    for (size_t i = q.size(); i-- > 0;) {
+        if (oddW && i + 1 == q.size()) continue;
+        half.push_back({l + r - 1 - q[i].x, q[i].y, true});
+    }
+    // ... and down (the middle row once when it spans an odd height).
+    std::vector<Vertex> all = half;
+    const bool oddH = eh % 2 && eh == b - t;
+    for (size_t i = half.size(); i-- > 0;) {
+        if (oddH && i + 1 == half.size()) continue;
+        all.push_back({half[i].x, t + b - 1 - half[i].y, true});
+    }
+    return all;
+}
+
 // Normalises a bounding box; false when it holds no pixel.
 bool NormaliseBox(int x1, int y1, int x2, int y2, int& l, int& t, int& r, int& b) {
     l = std::min(x1, x2);
@@ -169,9 +219,14 @@ bool NormaliseBox(int x1, int y1, int x2, int y2, int& l, int& t, int& r, int& b
     return r > l && b > t;
 }
 
-// Wide inside-frame pens shrink the figure so the whole stroke stays in the box.
-double InsideFrameInset(const TPen& pen) {
-    return (pen.Style == psInsideFrame && pen.Width > 1) ? (pen.Width - 1) / 2.0 : 0.0;
+// Wide inside-frame pens shrink the box, as GDI does, so the whole stroke stays inside:
+// by Width/2 at the left and top, (Width-1)/2 at the right and bottom.
+void InsideFrame(const TPen& pen, int& l, int& t, int& r, int& b) {
+    if (pen.Style != psInsideFrame || pen.Width <= 1) return;
+    l += pen.Width / 2;
+    t += pen.Width / 2;
+    r = std::max(l + 1, r - (pen.Width - 1) / 2);
+    b = std::max(t + 1, b - (pen.Width - 1) / 2);
 }
 
 QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
@@ -185,6 +240,56 @@ QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
     return path;
 }
 
+// GDI's geometric pen along the outline pixels: every segment as a band Width pixels
+// across (split about the line as GDI rounds it: the wider half up and to the left of
+// the direction of travel), and at every vertex the pen's round dot, which makes the
+// round joins and ends. A pen as wide as a small figure so covers its middle solid.
+void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
+    const auto roundHalf = [](double v) { return int(std::floor(v + 0.5)); };
+    const QRect reach = coverage.Box().adjusted(-width, -width, width, width);
+    for (size_t i = 0; i + 1 < thin.size(); ++i) {
+        const int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
+        const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
+        if (dx == 0 && dy == 0) continue;
+        if (std::max(x1, x2) < reach.left() || std::min(x1, x2) > reach.right() ||
+            std::max(y1, y2) < reach.top() || std::min(y1, y2) > reach.bottom())
+            continue;
+        QPoint quad[4];
+        if (dy == 0) {
+            const int top = y1 - width / 2, l = std::min(x1, x2), r = std::max(x1, x2);
+            quad[0] = {l, top}, quad[1] = {r, top}, quad[2] = {r, top + width}, quad[3] = {l, top + width};
+        } else if (dx == 0) {
+            const int left = x1 - width / 2, t = std::min(y1, y2), b = std::max(y1, y2);
+            quad[0] = {left, t}, quad[1] = {left + width, t}, quad[2] = {left + width, b}, quad[3] = {left, b};
+        } else {
+            const double len = std::hypot(double(dx), double(dy));
+            const double wx = width * double(std::llabs(dy)) / len, wy = width * double(std::llabs(dx)) / len;
+            int nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
+            int fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
+            if (dx < 0) {
+                fy = -fy;
+                ny = -ny;
+            }
+            if (dy < 0) {
+                std::swap(nx, fx);
+                std::swap(ny, fy);
+                nx = -nx;
+                fx = -fx;
+            }
+            quad[0] = {x1 - nx, y1 + ny}, quad[1] = {x1 + fx, y1 - fy};
+            quad[2] = {x2 + fx, y2 - fy}, quad[3] = {x2 - nx, y2 + ny};
+        }
+        coverage.FillConvex(quad, 4, Coverage::kPen);
+    }
+    const auto spans = graphics_detail::EllipseSpans(width, width);
+    for (size_t i = 0; i < thin.size(); ++i) {
+        const Vertex& v = thin[i];
+        if (i > 0 && v.x == thin[i - 1].x && v.y == thin[i - 1].y) continue;
+        if (!reach.contains(v.x, v.y)) continue;
+        coverage.FillSpans(v.x - width / 2, v.y - width / 2, spans, Coverage::kPen);
+    }
+}
+
 void DrawFigure(TCanvas& canvas, const Figure& figure) {
     QImage& image = canvas.Owner().Image();
     if (image.isNull()) return;
@@ -196,8 +301,12 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     const bool fill = figure.filled && brush.Style != bsClear;
     if (!outline && !fill) return;
 
-    QRectF bounds = figure.path.controlPointRect();
-    for (const Vertex& v : figure.thin) bounds |= QRectF(v.x, v.y, 0, 0);
+    // QRectF's union skips empty rectangles, so a figure of one point needs its own start.
+    QRectF bounds = figure.path.isEmpty() ? QRectF() : figure.path.controlPointRect();
+    for (const Vertex& v : figure.thin) {
+        if (bounds.isNull() && figure.path.isEmpty()) bounds = QRectF(v.x, v.y, 0, 0);
+        bounds |= QRectF(v.x, v.y, 0, 0);
+    }
     const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
     bounds.adjust(-margin, -margin, margin, margin);
     const QRectF limit(-1e9, -1e9, 2e9, 2e9);
@@ -208,8 +317,12 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     if (fill) {
         // Under a one-pixel outline the interior is the polygon of the outline pixels,
         // so no brush pixel lands outside the drawn outline.
-        if (outline && !wide) {
+        if (!figure.region.empty()) {
+            coverage.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
+        } else if (outline && !wide) {
             coverage.FillPath(ThinPolygon(figure.thin, figure.rule), Coverage::kBrush);
+        } else if (!figure.region.empty()) {
+            coverage.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
         } else {
             QPainterPath interior = figure.path;
             interior.setFillRule(figure.rule);
@@ -218,20 +331,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     }
     if (outline) {
         if (wide) {
-            const QRectF extent = figure.path.controlPointRect();
-            QPainterPath stroke;
-            if (extent.width() == 0 && extent.height() == 0) {
-                // A zero-length stroke of a round pen is a dot.
-                stroke.addEllipse(extent.topLeft(), pen.Width / 2.0, pen.Width / 2.0);
-            } else {
-                QPainterPathStroker stroker;
-                stroker.setWidth(pen.Width);
-                stroker.setCapStyle(Qt::RoundCap);
-                stroker.setJoinStyle(Qt::RoundJoin);
-                stroke = stroker.createStroke(figure.path);
-            }
-            stroke.setFillRule(Qt::WindingFill);
-            coverage.FillPath(stroke, Coverage::kPen);
+            WideStroke(coverage, figure.thin, pen.Width);
         } else {
             graphics_detail::StrokeThin(coverage, figure.thin, pen.Style);
         }
@@ -317,41 +417,38 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& points) {
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
-    const double inset = InsideFrameInset(Pen);
-    const double L = l + inset, T = t + inset, R = std::max(L, r - 1 - inset), B = std::max(T, b - 1 - inset);
+    InsideFrame(Pen, l, t, r, b);
+    const double L = l, T = t, R = r - 1, B = b - 1;
     Figure figure;
     figure.filled = true;
     figure.path.addPolygon(QPolygonF({QPointF(L, T), QPointF(R, T), QPointF(R, B), QPointF(L, B)}));
     figure.path.closeSubpath();
-    figure.thin = {{l, t, true}, {r - 1, t, true}, {r - 1, b - 1, true}, {l, b - 1, true}, {l, t, true}};
+    // GDI starts at the top-right pixel and runs counter-clockwise (a style's pattern
+    // begins there).
+    figure.thin = {{r - 1, t, true}, {l, t, true}, {l, b - 1, true}, {r - 1, b - 1, true}, {r - 1, t, true}};
     DrawFigure(*this, figure);
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
+    const int ol = l, ot = t, orr = r, ob = b;
+    InsideFrame(Pen, l, t, r, b);
     const int ew = std::min(std::abs(cornerW), r - l);
     const int eh = std::min(std::abs(cornerH), b - t);
-    if (ew <= 1 || eh <= 1) {
-        Rectangle(l, t, r, b);
+    if (ew <= 2 || eh <= 2) {
+        Rectangle(ol, ot, orr, ob);  // GDI's rule; Rectangle makes its own inside-frame shrink
         return;
     }
-    const double inset = InsideFrameInset(Pen);
-    const double L = l + inset, T = t + inset, R = std::max(L, r - 1 - inset), B = std::max(T, b - 1 - inset);
+    const double L = l, T = t, R = r - 1, B = b - 1;
     // Corner ellipses of ew x eh pixels, as GDI's corner size counts pixels.
     const double a = std::min((ew - 1) / 2.0, (R - L) / 2), c = std::min((eh - 1) / 2.0, (B - T) / 2);
     Figure figure;
     figure.filled = true;
     figure.path.addRoundedRect(QRectF(L, T, R - L, B - T), a, c);
-    // The thin outline follows the box itself, a quarter of the corner ellipse per corner.
-    const double ta = (ew - 1) / 2.0, tc = (eh - 1) / 2.0;
-    const EllipseTable corner(ta, tc);
-    const long long n = corner.Steps();
-    const double tl = l, tt = t, tr = r - 1, tb = b - 1;
-    AppendSamples(figure.thin, corner, tr - ta, tt + tc, 0, n);
-    AppendSamples(figure.thin, corner, tl + ta, tt + tc, n, 2 * n);
-    AppendSamples(figure.thin, corner, tl + ta, tb - tc, 2 * n, 3 * n);
-    AppendSamples(figure.thin, corner, tr - ta, tb - tc, 3 * n, 4 * n);
+    figure.region = graphics_detail::RoundRectSpans(r - l, b - t, ew, eh);
+    figure.regionAt = QPoint(l, t);
+    figure.thin = RoundOutline(l, t, r, b, ew, eh);
     figure.thin.push_back(figure.thin.front());
     DrawFigure(*this, figure);
 }
@@ -359,15 +456,20 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
-    const double inset = InsideFrameInset(Pen);
+    const int ol = l, ot = t, orr = r, ob = b;
+    InsideFrame(Pen, l, t, r, b);
+    if (r - l <= 2 || b - t <= 2) {
+        Rectangle(ol, ot, orr, ob);  // GDI's rule for boxes two pixels across or less
+        return;
+    }
     const EllipseGeometry outer = EllipseIn(l, t, r, b);
-    const EllipseGeometry inner{outer.cx, outer.cy, std::max(0.0, outer.rx - inset),
-                                std::max(0.0, outer.ry - inset)};
     Figure figure;
     figure.filled = true;
-    figure.path.addEllipse(inner.Rect());
-    const EllipseTable table(outer.rx, outer.ry);
-    AppendSamples(figure.thin, table, outer.cx, outer.cy, 0, 4LL * table.Steps());
+    figure.path.addEllipse(outer.Rect());
+    figure.region = graphics_detail::EllipseSpans(r - l, b - t);
+    figure.regionAt = QPoint(l, t);
+    figure.thin = RoundOutline(l, t, r, b, r - l, b - t);
+    figure.thin.push_back(figure.thin.front());
     DrawFigure(*this, figure);
 }
 

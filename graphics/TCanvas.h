@@ -8,11 +8,18 @@
 // brush, never both. So any figure drawn twice in pmNotXor leaves no trace, hatch
 // gaps stay transparent in every mode, and RGB32 pixels stay opaque.
 // - Pen.Width <= 1 draws GDI's one-pixel lines (end pixel left out, styles patterned
-//   pixel by pixel and continued along a whole outline). Wider pens are solid, round
-//   at ends and joins, centred on the outline; psInsideFrame pulls a box figure's
-//   outline in so the whole stroke stays inside the box.
-// - Hatches are 8x8 cells anchored at the bitmap origin; the lines of bsHorizontal and
-//   bsVertical run through row/column 3 of each cell.
+//   pixel by pixel and continued along a whole outline). Under a solid brush the
+//   background is opaque, as VCL sets it: the pattern's gaps take the brush colour
+//   (mixed by Pen.Mode like the dashes); under any other brush they stay transparent.
+//   Wider pens are solid and
+//   built as GDI builds them: a band Width pixels across along every segment of the
+//   one-pixel outline and the pen's round dot (GDI's elliptic region of Width x Width
+//   pixels, from Width/2 up and left) at every outline pixel, so ends and joins are
+//   round and a figure narrower than the pen is a solid dot. psInsideFrame shrinks a
+//   box figure's box as GDI does (Width/2 at left and top, (Width-1)/2 at right and
+//   bottom) so the whole stroke stays inside the box.
+// - Hatches are 8x8 cells anchored at the bitmap origin, as GDI's: bsHorizontal's lines
+//   run through row 3 of each cell, bsVertical's through column 4.
 // - Pen.Mode applies to figures only. FillRect, FrameRect and FloodFill paint the
 //   brush as it is, and text and block transfers copy, as GDI's do.
 // - Text is drawn antialiased (legible Chinese); bsSolid puts an opaque box in the

@@ -60,7 +60,8 @@ inline TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
-// The sixteen binary raster operations, in GDI's R2_ order minus one.
+// The sixteen binary raster operations, in VCL's TPenMode order. This is not GDI's R2_
+// numbering (R2_BLACK = 1, R2_NOTMERGEPEN = 2 is pmNotMerge, R2_COPYPEN = 13 is pmCopy).
 enum TPenMode {
     pmBlack,
     pmWhite,

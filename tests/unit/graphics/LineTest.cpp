@@ -2,6 +2,7 @@
 // of the picture a short line reports as damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ std::vector<int> Expand(const std::vector<int>& pattern, int total) {
 
 }  // namespace
 
-TEST(Line, DashPatternsHaveGdiRunLengthsAndUnpaintedGaps) {
+TEST(Line, DashPatternsHaveGdiRunLengthsAndGapsInTheBackgroundMode) {
     const struct {
         TPenStyle style;
         std::vector<int> pattern;
@@ -111,20 +112,30 @@ TEST(Line, DashPatternsHaveGdiRunLengthsAndUnpaintedGaps) {
             int dx, dy;
         } lines[] = {{{5, 10}, 1, 0}, {{10, 5}, 0, 1}, {{15, 15}, 1, 1}, {{110, 20}, -1, 1}};
         for (const auto& line : lines) {
-            TBitmap bitmap(130, 130);
-            FillColour(bitmap, background);
-            TCanvas& c = bitmap.Canvas();
-            c.Pen.Style = s.style;
-            c.Pen.Color = clRed;
-            c.Brush.Style = bsSolid;  // gaps stay unpainted even with a solid brush
-            c.MoveTo(line.from.X, line.from.Y);
-            c.LineTo(line.from.X + 100 * line.dx, line.from.Y + 100 * line.dy);
-            std::vector<TPoint> path;
-            for (int k = 0; k < 100; ++k)
-                path.push_back({line.from.X + k * line.dx, line.from.Y + k * line.dy});
-            EXPECT_EQ(Runs(bitmap, path, clRed, background), Expand(s.pattern, 100))
-                << "style " << s.style << " direction " << line.dx << "," << line.dy;
-            EXPECT_EQ(Count(bitmap, [&](int, int, TColor p) { return p != clRed && p != background; }), 0);
+            // A clear brush leaves the gaps unpainted; a solid one (VCL's opaque
+            // background mode) paints them in the brush colour.
+            for (TBrushStyle brush : {bsClear, bsSolid}) {
+                TBitmap bitmap(130, 130);
+                FillColour(bitmap, background);
+                TCanvas& c = bitmap.Canvas();
+                c.Pen.Style = s.style;
+                c.Pen.Color = clRed;
+                c.Brush.Style = brush;
+                c.Brush.Color = clYellow;
+                c.MoveTo(line.from.X, line.from.Y);
+                c.LineTo(line.from.X + 100 * line.dx, line.from.Y + 100 * line.dy);
+                std::vector<TPoint> path;
+                for (int k = 0; k < 100; ++k)
+                    path.push_back({line.from.X + k * line.dx, line.from.Y + k * line.dy});
+                const TColor gap = brush == bsSolid ? clYellow : background;
+                EXPECT_EQ(Runs(bitmap, path, clRed, gap), Expand(s.pattern, 100))
+                    << "style " << s.style << " direction " << line.dx << "," << line.dy << " brush " << brush;
+                EXPECT_EQ(Count(bitmap, [&](int x, int y, TColor p) {
+                              const bool onLine = std::find(path.begin(), path.end(), Point(x, y)) != path.end();
+                              return p != (onLine ? p == clRed ? clRed : gap : background);
+                          }),
+                          0);
+            }
         }
     }
 }
@@ -173,7 +184,7 @@ TEST(Damage, ShortLineReportsATightRectangle) {
 
     c.MoveTo(1000, 700);
     c.LineTo(1006, 703);
-    EXPECT_EQ(c.Damage(), QRect(1000, 700, 6, 4));
+    EXPECT_EQ(c.Damage(), QRect(1000, 700, 6, 3));  // y = 700 + 3k/6, halves down: 700..702
 
     c.ResetDamage();
     c.Pen.Width = 8;
