@@ -50,6 +50,7 @@ protected:
         c.Pen.Color = clRed;
         c.Pen.Width = width;
         c.Pen.Style = style;
+        c.Brush.Style = bsClear;  // as the pen draws: dash gaps keep the picture
         for (const auto& [from, to] : segments) {
             c.MoveTo(from.x(), from.y());
             c.LineTo(to.x(), to.y());

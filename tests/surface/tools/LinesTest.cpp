@@ -89,6 +89,7 @@ TEST_F(LinesTest, RubberBandLeavesExactlyTheFinalLineInEveryPenMode) {
             expected.Assign(before);
             TCanvas& c = expected.Canvas();
             c.Pen = Pen(p.width, p.style, TPenMode(mode));
+            c.Brush.Style = bsClear;  // as the tool draws: dash gaps keep the picture
             if (p.width > 1 && p.style != psSolid) {
                 DrawHairlineBundle(c, 100, 100, 260, 170, p.width);
             } else {
