@@ -151,6 +151,7 @@ private:
     void FormCreate();
     void PlaceParameterPanels();
     void EndDrag();
+    void DismissSelection();
 
     struct StateBase {
         virtual ~StateBase() = default;
