@@ -120,6 +120,11 @@ void CommitSelection(DrawingSurface& s);
 void AbandonSelection(DrawingSurface& s);
 // The selection ends after its frame has been taken off.
 void EndSelection(DrawingSurface& s);
+// SelCopy refilled from the pixels now in SelRect.
+void FillCopy(DrawingSurface& s);
+// SelSnapshot and SelCopy taken again from the picture as it is now (without the frame),
+// so that a later zoom out or move does not bring back pixels an operation replaced.
+void RetakeCopies(DrawingSurface& s);
 // Records the picture (without the frame) as an undo step.
 void RecordSelectionStep(DrawingSurface& s);
 

@@ -130,6 +130,8 @@ void Present(DrawingSurface& s) {
     st.SelHandle = -1;
 }
 
+}  // namespace
+
 void FillCopy(DrawingSurface& s) {
     SelectionState& st = Sel(s);
     const TRect r = st.SelRect;
@@ -139,7 +141,13 @@ void FillCopy(DrawingSurface& s) {
     st.SelCopy.Canvas().CopyRect(st.SelCopyRect, s.Canvas(), r);
 }
 
-}  // namespace
+void RetakeCopies(DrawingSurface& s) {
+    const bool frame = Sel(s).FrameShown;
+    HideFrame(s);
+    Sel(s).SelSnapshot.Assign(s.Picture());
+    FillCopy(s);
+    if (frame) ShowFrame(s);
+}
 
 void MakeSelection(DrawingSurface& s, TRect r) {
     SelectionState& st = Sel(s);

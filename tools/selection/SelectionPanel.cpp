@@ -247,6 +247,7 @@ void FillSelection(DrawingSurface& s) {
         c.Pen.Style = psSolid;
         c.Pen.Mode = Toolbar().PenMixMode;
         c.Rectangle(r);
+        RetakeCopies(s);
         Finish(s);
     });
 }
@@ -285,6 +286,7 @@ void RecolourSelection(DrawingSurface& s) {
         }
         st.Panel5->hide();
         c.Pen.Mode = savedMode;
+        RetakeCopies(s);
         Finish(s);
     });
 }

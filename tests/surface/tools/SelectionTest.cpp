@@ -410,6 +410,29 @@ TEST_F(SelectionTest, ClearFillRecolourAndSave) {
     EXPECT_EQ(Picture(), Newest());
 }
 
+// A recolour is not undone by a later zoom out or a cloning drag, both of which read
+// the selection's working copies.
+TEST_F(SelectionTest, RecolourSurvivesZoomOutAndCloning) {
+    const QRect box(100, 100, 120, 80);
+    DrawFigure(box);
+    Select(QPoint(100, 100), QPoint(220, 180));
+    St().Panel0->SetColor(clBlue);
+    St().Panel0->OnClick();
+    St().SpeedButton8->click();
+    EXPECT_EQ(Picture().pixel(104, 104), ToQRgb(clBlue));
+    for (int y = 100; y < 180; ++y)
+        for (int x = 100; x < 220; ++x) ASSERT_NE(Picture().pixel(x, y), Red()) << x << "," << y;
+    EndWithoutRecording();
+
+    Select(QPoint(100, 100), QPoint(220, 180));
+    St().Panel0->SetColor(clGreen);
+    St().Panel0->OnClick();
+    St().CheckBox1->setChecked(true);
+    Drag(QPoint(160, 140), QPoint(460, 140), 4);
+    EXPECT_EQ(Picture().pixel(106, 106), ToQRgb(clGreen));
+    EXPECT_EQ(Picture().pixel(406, 106), ToQRgb(clGreen));
+}
+
 // Whatever ends the selection in the middle of a drag (undo, a tool change, switching
 // off), the picture keeps no frame, band, outline or half-moved piece.
 TEST_F(SelectionTest, EndingDuringADragLeavesThePictureAsItWas) {
