@@ -217,10 +217,9 @@ void MirrorSelection(DrawingSurface& s, bool horizontally) {
         if (!st.CheckBox1->isChecked()) c.CopyRect(r, s.Image2->Canvas(), r);
         st.SelRect = horizontally ? Rect(r.Right, r.Top, 2 * r.Right - r.Left, r.Bottom)
                                   : Rect(r.Left, r.Bottom, r.Right, 2 * r.Bottom - r.Top);
-        const TRect n = st.SelRect;
-        st.SelCopyRect = Rect(0, 0, n.Width(), n.Height());
-        st.SelCopy.SetSize(n.Width(), n.Height());
-        st.SelCopy.Canvas().CopyRect(st.SelCopyRect, c, n);
+        // The mirror image is what a later move or clone lifts and restores.
+        st.SelHomeRect = st.SelRect;
+        RetakeCopies(s);
         Finish(s);
     });
 }

@@ -59,6 +59,8 @@ void RotateSelection(DrawingSurface& s, double angle) {
     st.SelCopy.Assign(turned);
     st.SelCopy.Transparent = false;
     st.SelRect = n;
+    // The turned piece is now what a move lifts: none of it stays behind at the old place.
+    st.SelHomeRect = n;
     st.SelSnapshot.Assign(s.Picture());
     RecordSelectionStep(s);
     ShowFrame(s);

@@ -284,6 +284,10 @@ TEST_F(SelectionTest, QuarterTurnsAreExact) {
     QTransform anticlockwise;
     anticlockwise.rotate(-90);
     EXPECT_EQ(St().SelCopy.Image(), piece.transformed(anticlockwise));
+    // Moving the turned piece takes all of it along: the old place shows the desktop.
+    Drag(QPoint(200, 100), QPoint(500, 400), 3);
+    EXPECT_EQ(Picture().copy(150, 50, 100, 100), DesktopPattern().copy(150, 50, 100, 100));
+    Drag(QPoint(500, 400), QPoint(200, 100), 3);
     St().SpeedButton11->click();
     EXPECT_EQ(SelRect(), Rect(150, 70, 250, 130));
     EXPECT_EQ(St().SelCopy.Image(), piece);
@@ -368,6 +372,12 @@ TEST_F(SelectionTest, MirrorsPlaceTheImageBesideTheSelection) {
     St().SpeedButton17->click();
     EXPECT_EQ(SelRect(), Rect(50, 30, 90, 50));
     EXPECT_EQ(Picture().copy(50, 30, 40, 20), piece.mirrored(true, true));
+    // A cloning drag afterwards stamps the mirror image and leaves it in place.
+    St().CheckBox1->setChecked(true);
+    Drag(QPoint(70, 40), QPoint(370, 40), 4);
+    EXPECT_EQ(SelRect(), Rect(50, 30, 90, 50));
+    EXPECT_EQ(Picture().copy(50, 30, 40, 20), piece.mirrored(true, true));
+    EXPECT_EQ(Picture().copy(350, 30, 40, 20), piece.mirrored(true, true));
     EndWithoutRecording();
     EXPECT_EQ(Picture(), Newest());
 }
