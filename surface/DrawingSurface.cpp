@@ -253,13 +253,23 @@ int DrawingSurface::NextStateSlot() {
 
 void DrawingSurface::ToolChanged(int previousTool) {
     if (const Tool* previous = ToolFor(previousTool)) previous->Abandon(*this);
+    DismissSelection();
     EndDrag();
     if (const Tool* chosen = ToolFor(Toolbar().CurrentTool)) chosen->Chosen(*this);
 }
 
 void DrawingSurface::AbandonFigure() {
     if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) tool->Abandon(*this);
+    DismissSelection();
     EndDrag();
+}
+
+// Whatever tool is current, a selection does not outlive a change of the picture.
+void DrawingSurface::DismissSelection() {
+    if (!SelectionActive) return;
+    if (const SelectionLayer* selection = TheSelectionLayer()) selection->Dismiss(*this);
+    SelectionActive = false;
+    Panel3->hide();
 }
 
 // A drag cut short by abandoning its figure: the remaining moves draw nothing, and the
@@ -323,6 +333,9 @@ void DrawingSurface::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     // A press on the top row or the left column starts nothing.
     if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
     MapPointer(X, Y);
+    if (SelectionActive && !ButtonDown) {
+        if (const SelectionLayer* selection = TheSelectionLayer()) selection->Hover(*this);
+    }
     const Tool* tool = ToolFor(Toolbar().CurrentTool);
     bool handled = false;
     if (tool && !RunToolStep(tool, [&] { handled = tool->Hover(*this); })) return;

@@ -154,6 +154,7 @@ private:
     void FormCreate();
     void PlaceParameterPanels();
     void EndDrag();
+    void DismissSelection();
 
     struct StateBase {
         virtual ~StateBase() = default;

@@ -55,8 +55,11 @@ public:
     // Drag with the button down while a selection is active; true when a handle
     // took the move, false to fall through to the tool and the move state.
     virtual bool Drag(DrawingSurface&) const = 0;
-    // The selection is dropped (a zoom step): remove its frame from the picture.
+    // The selection is dropped (a zoom step, undo, redo, clear-all, a tool change,
+    // switch-off): remove its frame and any drag in progress from the picture.
     virtual void Dismiss(DrawingSurface&) const {}
+    // Every move with the button up while a selection is active: the hover cursor.
+    virtual void Hover(DrawingSurface&) const {}
 };
 void RegisterSelectionLayer(const SelectionLayer* layer);
 const SelectionLayer* TheSelectionLayer();

@@ -1,0 +1,83 @@
+// Tool 88: a grey dashed rubber band makes a selection; the release after a drag of
+// the selection commits it.
+
+#include <cstdlib>
+
+#include "tools/Tool.h"
+#include "tools/selection/Selection.h"
+
+namespace {
+
+void BandPen(TCanvas& c) {
+    c.Pen.Width = 1;
+    c.Pen.Mode = pmNotXor;
+    c.Pen.Color = clGray;
+    c.Pen.Style = psDash;
+    c.Brush.Style = bsClear;
+}
+
+// Takes the rubber band off the picture, if one is drawn.
+void EraseBand(DrawingSurface& s) {
+    SelectionState& st = Sel(s);
+    if (!st.BandShown) return;
+    BandPen(s.Canvas());
+    s.Canvas().Rectangle(st.BandRect);
+    st.BandShown = false;
+}
+
+class SelectionTool final : public Tool {
+public:
+    void Press(DrawingSurface& s) const override {
+        SelectionState& st = Sel(s);
+        s.RecordHistory = false;
+        BandPen(s.Canvas());
+        if (!s.SelectionActive) {
+            st.SelRect = st.SelDragOrigin = TRect{};
+            st.SelHandle = -1;
+            st.Dragged = false;
+        }
+    }
+
+    void Move(DrawingSurface& s) const override {
+        SelectionState& st = Sel(s);
+        EraseBand(s);
+        s.PrevPoint = s.CurPoint;
+        st.BandRect = Rect(s.PressPoint.X, s.PressPoint.Y, s.CurPoint.X, s.CurPoint.Y);
+        BandPen(s.Canvas());
+        s.Canvas().Rectangle(st.BandRect);
+        st.BandShown = true;
+        st.SelRect = st.BandRect;
+    }
+
+    bool Release(DrawingSurface& s) const override {
+        SelectionState& st = Sel(s);
+        if (st.SelHandle >= 0 && st.SelHandle <= 8) {
+            CommitSelection(s);
+            return false;
+        }
+        if (st.SelHandle == 9) {
+            FinishTurnDrag(s);
+            return false;
+        }
+        s.RecordHistory = true;
+        EraseBand(s);
+        const int dx = s.CurPoint.X - s.PressPoint.X, dy = s.CurPoint.Y - s.PressPoint.Y;
+        const TRect r = Ordered(Rect(s.PressPoint.X, s.PressPoint.Y, s.CurPoint.X, s.CurPoint.Y));
+        // A band with no width or no height holds no pixels to work on.
+        if ((std::abs(dx) > 30 || std::abs(dy) > 30) && r.Width() > 0 && r.Height() > 0) {
+            MakeSelection(s, r);
+            return false;
+        }
+        EndSelection(s);
+        return true;
+    }
+
+    void Cancel(DrawingSurface& s) const override { EraseBand(s); }
+
+    void Abandon(DrawingSurface& s) const override { AbandonSelection(s); }
+};
+
+const SelectionTool tool;
+const ToolRegistration registration{{kSelectionTool}, &tool};
+
+}  // namespace
