@@ -41,6 +41,7 @@ protected:
         TBitmap b;
         b.Assign(before);
         b.Canvas().Pen = pen;
+        b.Canvas().Brush.Style = bsClear;  // as the tools draw: pattern gaps keep the picture
         for (const auto& [from, to] : lines) {
             b.Canvas().MoveTo(from.x(), from.y());
             b.Canvas().LineTo(to.x(), to.y());

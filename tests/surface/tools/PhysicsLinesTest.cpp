@@ -590,13 +590,15 @@ TEST_F(PhysicsLinesTest, WaveBulgesRightOfTheDragWithItsAmplitude) {
     // Width 1: amplitude 2, a sample every pixel; the first bulge lies below a drag to
     // the right and right of a drag upwards.
     Stroke({QPoint(360, 330), QPoint(400, 300)});
-    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(300, 298), QPoint(399, 302)));
+    // The last piece ends on a half-way tie, which takes the smaller coordinate.
+    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(300, 298), QPoint(398, 302)));
     EXPECT_EQ(Picture().pixel(302, 302), qRgb(255, 0, 0));
     EXPECT_NE(Picture().pixel(302, 298), qRgb(255, 0, 0));
     Restart();
     Stroke({QPoint(330, 250), QPoint(300, 200)});
-    // The last sample is 99 pixels up; a one-pixel line leaves out its end pixel.
-    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(298, 202), QPoint(302, 300)));
+    // The last sample is 99 pixels up; a one-pixel line leaves out its end pixel, and
+    // the half-way tie before it takes the smaller coordinate.
+    EXPECT_EQ(ChangedBox(Start(), Picture()), QRect(QPoint(298, 201), QPoint(302, 300)));
     EXPECT_EQ(Picture().pixel(302, 298), qRgb(255, 0, 0));
     EXPECT_NE(Picture().pixel(298, 298), qRgb(255, 0, 0));
     // Shorter than a step: only the first sample joined to the press point.
