@@ -2,6 +2,7 @@
 // panel, dragged once on the frozen desktop, and its option panel set by clicking and
 // typing into its boxes.
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -191,7 +192,8 @@ TEST_F(Geometry, OptionPanelsChangeTheFigures) {
     screen = Settled();
     EXPECT_GT(Count(screen, QRect(560, 500, 180, 1), kGrey), 30) << "a horizontal line at y = 500";
     EXPECT_EQ(Count(screen, QRect(560, 501, 180, 18), kGrey), 0) << "no vertical lines";
-    EXPECT_EQ(Residue(screen, QRect(0, 0, 770, 600)), 0);
+    // Left of the pulled-out toolbar, whose panels may reach into this area.
+    EXPECT_EQ(Residue(screen, QRect(0, 0, std::min(770, ToolbarRect().left()), 600)), 0);
 }
 
 // A zero where the rectangle divides by it: one message, and nothing is drawn.
