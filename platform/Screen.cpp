@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <optional>
 
+#include "platform/X11Screen.h"
+
 namespace Screen {
 namespace {
 
@@ -41,6 +43,12 @@ QImage Capture() {
     if (!screen || !CanGrab()) return QImage();
     const QSize size = Size();
     if (size.isEmpty()) return QImage();
+    if (X11Screen::Available() && screen->devicePixelRatio() == 1.0) {
+        const QImage root = X11Screen::CaptureRoot();
+        const QRect area = screen->geometry();
+        if (!root.isNull() && root.rect().contains(area))
+            return area == root.rect() ? root : root.copy(area);
+    }
     QImage grabbed = screen->grabWindow(0).toImage();
     if (grabbed.isNull() || grabbed.size().isEmpty()) return QImage();
     grabbed.setDevicePixelRatio(1.0);

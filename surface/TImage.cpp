@@ -3,14 +3,52 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    picture_.Canvas().OnDamage = [this](const QRect& r) { update(PictureToWidget(r)); };
+    picture_.Canvas().OnDamage = [this](const QRect& r) { ShowDamage(PictureToWidget(r)); };
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { FlushDamage(); });
+}
+
+namespace {
+// One frame of the screen the widget is on, in milliseconds.
+int FrameMs(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    const qreal rate = screen ? screen->refreshRate() : 0.0;
+    return rate >= 30.0 && rate <= 240.0 ? int(1000.0 / rate) : 16;
+}
+}  // namespace
+
+void TImage::ShowDamage(const QRect& widgetRect) {
+    if (widgetRect.isEmpty()) return;
+    pendingDamage_ |= widgetRect;
+    if (frameTimer_.isActive()) return;
+    const int frame = FrameMs(*this);
+    const qint64 since = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : frame;
+    // Nothing shown for a frame: show this at once, so the newest point is never
+    // more than a frame behind the pointer.
+    if (since >= frame)
+        FlushDamage();
+    else
+        frameTimer_.start(int(frame - since));
+}
+
+void TImage::FlushDamage() {
+    frameTimer_.stop();
+    if (pendingDamage_.isEmpty()) return;
+    update(pendingDamage_);
+    pendingDamage_ = QRect();
+    // Counted from the request: the paint follows within this event loop turn.
+    sinceLastPaint_.restart();
 }
 
 QRect TImage::PictureToWidget(const QRect& r) const {
@@ -27,6 +65,7 @@ QRect TImage::PictureToWidget(const QRect& r) const {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+    if (AfterNextPaint) QTimer::singleShot(0, this, std::exchange(AfterNextPaint, {}));
     QPainter p(this);
     const QRect area = event->rect();
     if (picture_.Empty()) {

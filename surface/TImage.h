@@ -3,6 +3,8 @@
 // forwards press, move and release in its own coordinates. Drawing on the picture
 // repaints only the damaged rectangle, mapped through the current stretch.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -35,6 +37,8 @@ public:
     MouseHandler OnMouseUp;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+    // Called once, after the next paint has been handed to the window system.
+    std::function<void()> AfterNextPaint;
 
     // Widget rectangle that shows the given picture rectangle.
     QRect PictureToWidget(const QRect& r) const;
@@ -47,6 +51,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Damage is shown at most once a display frame: a pointer sends events faster than
+    // the screen shows them, and each paint costs a trip to the window system.
+    void ShowDamage(const QRect& widgetRect);
+    void FlushDamage();
+
     TBitmap picture_;
+    QRect pendingDamage_;
+    QTimer frameTimer_;
+    QElapsedTimer sinceLastPaint_;
     bool pressedInside_ = false;
 };

@@ -1,6 +1,7 @@
 #include "toolbar/ToolbarWindow.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <cstdio>
 
 #include "boards/Boards.h"
 #include "platform/HotKey.h"
@@ -17,6 +19,7 @@
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Ticks.h"
+#include "platform/X11Screen.h"
 #include "surface/DrawingSurface.h"
 
 ToolbarWindow* MainToolbar = nullptr;
@@ -297,12 +300,22 @@ void ToolbarWindow::jiaobianstart() {
     // A slide still running from the last switch-off would push the tool panel off the screen.
     Timer1->stop();
 
-    // The toolbar must be off the screen before the capture.
+    // For the session measurements: how long from the key to the frozen screen shown.
+    QElapsedTimer switchOnTime;
+    switchOnTime.start();
+
+    // The toolbar must be off the screen before the capture: as soon as the X server
+    // says so, or after the old fixed pause where it cannot.
     hide();
-    BusyWait(100);
+    if (!X11Screen::WaitUnmapped(winId(), 100)) BusyWait(100);
 
     auto* surface = new DrawingSurface();
     CurrentSurface = surface;
+    if (qEnvironmentVariableIsSet("PEMBLO_TIMING"))
+        surface->Image1->AfterNextPaint = [switchOnTime] {
+            std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",
+                         static_cast<long long>(switchOnTime.elapsed()));
+        };
     surface->setWindowState(Qt::WindowFullScreen);
     surface->show();
     surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
@@ -315,7 +328,6 @@ void ToolbarWindow::jiaobianstart() {
     SpeedButton25->show();
     BitBtn1->resize(BitBtn1->width(), SpeedButton1->height() + SpeedButton49->height() + SpeedButton25->height());
     SpeedButton1->setText(kCaptionOn);
-    BusyWait(100);
 
     Panel6->setVisible(ButtonsShown);
     if (Panel6->isHidden()) Panel19->hide();

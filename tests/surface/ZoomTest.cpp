@@ -1,6 +1,7 @@
 // View zoom and pan: the control's geometry at each step, where drawing lands on a
 // zoomed view, and what a zoomed view repaints.
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -30,10 +31,14 @@ public:
 class PaintRecorder : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
         return false;
     }
     QRegion painted;
+    int paints = 0;
 };
 
 class ZoomTest : public SurfaceFixture {
@@ -53,8 +58,11 @@ protected:
     QRect Shown() const { return CurrentSurface->Image1->geometry(); }
 
     // Delivers the repaints that are due.
+    // Damage is shown at most once a display frame: wait a little more than one.
     static void Flush() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
 private:
@@ -229,4 +237,30 @@ TEST_F(ZoomTest, AStrokeOnAZoomedViewRepaintsOnlyItsDamage) {
         EXPECT_EQ(stored, whole);
     }
     CurrentSurface->Image1->removeEventFilter(&recorder);
+}
+
+// A pointer sends moves faster than the screen shows frames: the moves of one frame
+// are painted together, and the newest one is on the screen a frame later at most.
+TEST_F(ZoomTest, MovesWithinAFrameArePaintedTogether) {
+    PaintRecorder recorder;
+    CurrentSurface->Image1->installEventFilter(&recorder);
+    Flush();
+    recorder.paints = 0;
+    recorder.painted = QRegion();
+    MainToolbar->CurrentTool = kPenCode;
+    QElapsedTimer sent;
+    sent.start();
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+    constexpr int kMoves = 60;
+    for (int i = 1; i <= kMoves; ++i) {
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 100 + 5 * i, 100 + 2 * i);
+        QCoreApplication::processEvents();
+    }
+    const qint64 sending = sent.elapsed();
+    Flush();
+    // One paint per frame that passed while sending, one to start and one to end.
+    EXPECT_LE(recorder.paints, 2 + int(sending / 15));
+    const QRect last = CurrentSurface->Image1->PictureToWidget(QRect(100 + 5 * kMoves - 4, 100 + 2 * kMoves - 4, 9, 9));
+    EXPECT_TRUE(recorder.painted.contains(last.center()));
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 100 + 5 * kMoves, 100 + 2 * kMoves);
 }

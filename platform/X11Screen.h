@@ -1,0 +1,18 @@
+#pragma once
+// Direct X11 reads of the screen, faster than going through a QPixmap: the root window
+// through MIT-SHM where the server offers it (the socket otherwise), and a check that a
+// window the program hid is really off the screen.
+
+#include <QImage>
+
+namespace X11Screen {
+// Running on an X11 display.
+bool Available();
+// The whole root window as an opaque RGB32 image; null when the display is not the
+// usual 24-bit true colour, or the read failed.
+QImage CaptureRoot();
+// True once the server confirms the window is unmapped (a compositor then gets the
+// frame it needs to take it off the screen, within limitMs). False when that cannot be
+// confirmed, and the caller waits the old way.
+bool WaitUnmapped(unsigned long window, int limitMs);
+}  // namespace X11Screen
