@@ -1,6 +1,7 @@
 // Pemblo: the toolbar, the two board forms and the about box, in that order.
 
 #include <QApplication>
+#include <malloc.h>
 
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
@@ -8,6 +9,10 @@
 #include "toolbar/ToolbarWindow.h"
 
 int main(int argc, char** argv) {
+    // Screen-sized pictures come and go with every switch-on; a fixed threshold keeps
+    // them in their own mappings, handed back to the system when freed, instead of
+    // letting the allocator raise it and keep them in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     // The screen can only be captured through X11: under Wayland run on XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -178,7 +178,7 @@ void CloseBoard(DrawingSurface& surface, ToolbarState& toolbar) {
     StoreCurrentPage(surface, toolbar);
     surface.Panel2->hide();
     surface.Picture().Assign(*surface.SavedScreen);
-    surface.Image2->Picture().Assign(*surface.ScreenBitmap);
+    surface.Image2->Picture().Share(surface.ScreenBitmap->Image());
     // The kept screen is needed again only when a board is next opened.
     surface.SavedScreen->FreeImage();
     StartHistoryAfresh(toolbar);

@@ -105,6 +105,19 @@ void TBitmap::Assign(const QImage& source) {
     ReportFullDamage(oldWidth, oldHeight);
 }
 
+void TBitmap::Share(const QImage& source) {
+    if (source.isNull() || source.format() != QImage::Format_RGB32) {
+        Assign(source);
+        return;
+    }
+    const int oldWidth = Width();
+    const int oldHeight = Height();
+    image_ = source;
+    width_ = source.width();
+    height_ = source.height();
+    ReportFullDamage(oldWidth, oldHeight);
+}
+
 void TBitmap::FreeImage() {
     const int oldWidth = Width();
     const int oldHeight = Height();

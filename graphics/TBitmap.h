@@ -32,6 +32,10 @@ public:
     void Assign(const TBitmap& source);
     // Converted to RGB32; an image with an alpha channel is laid over white first.
     void Assign(const QImage& source);
+    // Takes an RGB32 image's pixels without copying them: both share one buffer until
+    // either is drawn on, which then pays for its own copy. For pictures that are kept
+    // and seldom or never drawn on (a capture, a history base).
+    void Share(const QImage& source);
     // Releases the pixels; the bitmap becomes empty.
     void FreeImage();
 

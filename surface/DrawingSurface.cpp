@@ -138,18 +138,21 @@ void DrawingSurface::FormCreate() {
     Panel3->hide();
     PlaceParameterPanels();
 
-    ScreenBitmap = std::make_unique<TBitmap>(sw, sh);
+    // One buffer for the capture, shared by the clean background and the history's
+    // first slot, none of which is drawn on; only the picture gets a copy of its own.
+    ScreenBitmap = std::make_unique<TBitmap>();
     Image1->SetBounds(0, 0, sw, sh);
     const QImage capture = Screen::Capture();
     if (capture.isNull()) {
         CaptureFailed = true;
+        ScreenBitmap->SetSize(sw, sh);
     } else {
-        ScreenBitmap->Assign(capture);
+        ScreenBitmap->Share(capture);
         ScreenBitmap->SetSize(sw, sh);
     }
     Picture().Assign(*ScreenBitmap);
     Image1->SetBounds(0, 0, Picture().Width(), Picture().Height());
-    Image2->Picture().Assign(Picture());
+    Image2->Picture().Share(ScreenBitmap->Image());
     Image2->SetBounds(0, 0, Picture().Width(), Picture().Height());
 
     Canvas().Pen.Width = width;
@@ -190,6 +193,8 @@ void DrawingSurface::FormShow() {
     // the zoom and any floating panel back into the picture at the next undo.
     Toolbar().HistoryCount = 0;
     Toolbar().History.Record(0, Picture());
+    if (Picture().Image() == ScreenBitmap->Image()) Toolbar().History.ShareFirst(*ScreenBitmap);
+    Toolbar().HistorySynced(0);
     SurfacePenColor = clBlack;
 
     if (CaptureFailed) {
