@@ -373,6 +373,7 @@ TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 void TCanvas::AddDamage(const QRect& r) {
     if (r.isEmpty()) return;
     damage_ |= r;
+    unrecorded_ |= r;
     if (OnDamage) OnDamage(r);
 }
 

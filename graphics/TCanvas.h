@@ -115,6 +115,10 @@ public:
     // when set, is told every rectangle as it is drawn (a view repaints just that).
     QRect Damage() const { return damage_; }
     void ResetDamage() { damage_ = QRect(); }
+    // The same union kept apart for the undo history, which resets it whenever the
+    // picture shows a recorded state: whoever writes pixels must report them here.
+    QRect Unrecorded() const { return unrecorded_; }
+    void ForgetUnrecorded() { unrecorded_ = QRect(); }
     void AddDamage(const QRect& r);
     std::function<void(const QRect&)> OnDamage;
 
@@ -123,6 +127,7 @@ public:
 private:
     TBitmap& owner_;
     TPoint penPos_;
+    QRect unrecorded_;
     QRect damage_;
 };
 

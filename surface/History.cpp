@@ -2,6 +2,8 @@
 // slot 0, stepped through by the toolbar's undo and redo buttons.
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Screen.h"
@@ -11,9 +13,23 @@
 namespace {
 ToolbarState* toolbarState = nullptr;
 
-void RestoreSlot(DrawingSurface& surface, const TBitmap& slot) {
-    const TRect screen = Rect(0, 0, Screen::Width(), Screen::Height());
-    surface.Canvas().CopyRect(screen, slot.Canvas(), screen);
+// With the check on (tests), the picture must now be the slot's, everywhere.
+void CheckRestored(DrawingSurface& surface, const TBitmap& slot) {
+    static const bool check = qEnvironmentVariableIsSet("PEMBLO_CHECK_HISTORY");
+    if (check && slot.Image().size() == surface.Picture().Image().size() && slot.Image() != surface.Picture().Image())
+        qFatal("history: undo or redo left pixels of another state behind");
+}
+
+// Puts the slot's picture back within area (the whole screen when it is not known).
+void RestoreSlot(DrawingSurface& surface, const TBitmap& slot, const std::optional<QRect>& area) {
+    TRect r = Rect(0, 0, Screen::Width(), Screen::Height());
+    if (area) {
+        const QRect a = *area & QRect(0, 0, Screen::Width(), Screen::Height());
+        if (a.isEmpty()) return;
+        r = Rect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
+    }
+    surface.Canvas().CopyRect(r, slot.Canvas(), r);
+    CheckRestored(surface, slot);
 }
 
 }  // namespace
@@ -32,28 +48,32 @@ void DrawingSurface::RestoreRecorded(const QRect& box) {
 
 namespace {
 
-// The smallest rectangle holding every pixel where a and b (same size) differ.
-QRect ChangedRect(const QImage& a, const QImage& b) {
-    const int w = a.width(), h = a.height();
-    const size_t rowBytes = size_t(w) * sizeof(QRgb);
-    int top = 0;
-    while (top < h && std::memcmp(a.constScanLine(top), b.constScanLine(top), rowBytes) == 0) ++top;
-    if (top == h) return {};
-    int bottom = h - 1;
-    while (bottom > top && std::memcmp(a.constScanLine(bottom), b.constScanLine(bottom), rowBytes) == 0)
-        --bottom;
-    int left = w, right = -1;
+// The smallest rectangle holding every pixel where a and b (same size) differ,
+// looking only within area.
+QRect ChangedRect(const QImage& a, const QImage& b, const QRect& area) {
+    const QRect box = area & a.rect();
+    if (box.isEmpty()) return {};
+    const size_t rowBytes = size_t(box.width()) * sizeof(QRgb);
+    const auto row = [&box](const QImage& image, int y) {
+        return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + box.left();
+    };
+    int top = box.top();
+    while (top <= box.bottom() && std::memcmp(row(a, top), row(b, top), rowBytes) == 0) ++top;
+    if (top > box.bottom()) return {};
+    int bottom = box.bottom();
+    while (bottom > top && std::memcmp(row(a, bottom), row(b, bottom), rowBytes) == 0) --bottom;
+    int left = box.width(), right = -1;
     for (int y = top; y <= bottom; ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const QRgb* pa = row(a, y);
+        const QRgb* pb = row(b, y);
         int x = 0;
         while (x < left && pa[x] == pb[x]) ++x;
         left = std::min(left, x);
-        x = w - 1;
+        x = box.width() - 1;
         while (x > right && pa[x] == pb[x]) --x;
         right = std::max(right, x);
     }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(box.left() + left, top), QPoint(box.left() + right, bottom));
 }
 
 }  // namespace
@@ -71,7 +91,7 @@ bool THistoryRing::Empty(int slot) const {
     return top_ == 0 || slot < bottom_ || slot > top_;
 }
 
-void THistoryRing::Record(int slot, const TBitmap& picture) {
+void THistoryRing::Record(int slot, const TBitmap& picture, std::optional<QRect> within) {
     if (slot <= 0) {
         first_.Assign(picture);
         ClearStates();
@@ -88,7 +108,17 @@ void THistoryRing::Record(int slot, const TBitmap& picture) {
     MoveTo(slot - 1);
     steps_.resize(size_t(slot - 1 - bottom_));
     Step step;
-    step.rect = ChangedRect(whole_.Image(), picture.Image());
+    step.rect = ChangedRect(whole_.Image(), picture.Image(), within.value_or(whole_.Image().rect()));
+    // Tests run with this check on: a write that did not report its pixels would be
+    // left out of the step, and undo would leave it behind.
+    static const bool check = qEnvironmentVariableIsSet("PEMBLO_CHECK_HISTORY");
+    if (check && within) {
+        const QRect all = ChangedRect(whole_.Image(), picture.Image(), whole_.Image().rect());
+        if (!all.isEmpty() && !within->contains(all))
+            qFatal("history: pixels changed outside the reported area (%d,%d %dx%d, reported %d,%d %dx%d)",
+                   all.x(), all.y(), all.width(), all.height(), within->x(), within->y(), within->width(),
+                   within->height());
+    }
     if (!step.rect.isEmpty()) {
         step.pixels = whole_.Image().copy(step.rect);
         const size_t bytes = size_t(step.rect.width()) * sizeof(QRgb);
@@ -100,6 +130,16 @@ void THistoryRing::Record(int slot, const TBitmap& picture) {
     }
     steps_.push_back(std::move(step));
     at_ = top_ = slot;
+}
+
+std::optional<QRect> THistoryRing::StepsBetween(int a, int b) const {
+    if (a > b) std::swap(a, b);
+    if (a == b) return QRect();
+    // Slot 0 and the first state above it are whole pictures with no step between.
+    if (top_ == 0 || a < bottom_ || b > top_) return std::nullopt;
+    QRect area;
+    for (int slot = a + 1; slot <= b; ++slot) area |= steps_[size_t(slot - bottom_ - 1)].rect;
+    return area;
 }
 
 void THistoryRing::MoveTo(int slot) {
@@ -158,6 +198,17 @@ qsizetype THistoryRing::Bytes() const {
     return bytes;
 }
 
+std::optional<QRect> ToolbarState::ChangedSince(int slot) const {
+    const std::optional<QRect> between = History.StepsBetween(syncedSlot_, slot);
+    if (!between || !CurrentSurface) return std::nullopt;
+    return *between | CurrentSurface->Canvas().Unrecorded();
+}
+
+void ToolbarState::HistorySynced(int slot) {
+    syncedSlot_ = slot;
+    if (CurrentSurface) CurrentSurface->Canvas().ForgetUnrecorded();
+}
+
 void ToolbarState::PushHistory() {
     if (!CurrentSurface) return;
     ++HistoryCount;
@@ -166,9 +217,13 @@ void ToolbarState::PushHistory() {
     if (HistoryCount > 20) {
         History.DropOldest();
         HistoryCount = 20;
+        // The slots moved down one; a picture that showed the dropped slot shows none now.
+        if (syncedSlot_ >= 1 && --syncedSlot_ == 0) syncedSlot_ = -1;
     }
     // The picture itself at full size, whatever the zoom and whatever floats above it.
-    History.Record(HistoryCount, CurrentSurface->Picture());
+    // Only what was drawn since the last recorded state is compared with it.
+    History.Record(HistoryCount, CurrentSurface->Picture(), ChangedSince(HistoryCount - 1));
+    HistorySynced(HistoryCount);
 }
 
 void ToolbarState::Undo() {
@@ -180,7 +235,9 @@ void ToolbarState::Undo() {
     // invert pixels that no longer hold its guide lines.
     CurrentSurface->AbandonFigure();
     --HistoryCount;
-    RestoreSlot(*CurrentSurface, History[HistoryCount]);
+    const std::optional<QRect> area = ChangedSince(HistoryCount);
+    RestoreSlot(*CurrentSurface, History[HistoryCount], area);
+    HistorySynced(HistoryCount);
     ++RedoCount;
     SetRedoEnabled(RedoCount > 0);
     if (HistoryCount < 2) SetUndoEnabled(false);
@@ -192,7 +249,9 @@ void ToolbarState::Redo() {
     --RedoCount;
     SetRedoEnabled(RedoCount > 0);
     ++HistoryCount;
-    RestoreSlot(*CurrentSurface, History[HistoryCount]);
+    const std::optional<QRect> area = ChangedSince(HistoryCount);
+    RestoreSlot(*CurrentSurface, History[HistoryCount], area);
+    HistorySynced(HistoryCount);
     SetUndoEnabled(HistoryCount > 0);
 }
 
@@ -203,4 +262,5 @@ void ToolbarState::RebaseHistory() {
     RedoCount = 0;
     SetRedoEnabled(false);
     History.Record(0, CurrentSurface->Picture());
+    HistorySynced(0);
 }

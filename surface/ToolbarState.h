@@ -8,6 +8,7 @@
 #include <QRect>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphics/TBitmap.h"
@@ -30,7 +31,15 @@ public:
     bool Empty(int slot) const;
     // The slot's state becomes picture; the slots after it no longer hold one. Slot 0
     // starts the history afresh; any other slot must follow one that holds a state.
-    void Record(int slot, const TBitmap& picture);
+    // within, when given, holds every pixel where picture may differ from slot - 1;
+    // only that part is compared, so a small step costs what it changed.
+    void Record(int slot, const TBitmap& picture, std::optional<QRect> within = std::nullopt);
+    // Holds every pixel where slots a and b may differ; nothing when that is not known
+    // (across a whole-picture state), and the caller must take the whole picture.
+    std::optional<QRect> StepsBetween(int a, int b) const;
+    // Slot 0 takes picture's pixels without a copy. For a picture nobody draws on
+    // (the capture): the history's base then costs no memory of its own.
+    void ShareFirst(const TBitmap& picture) { first_.Share(picture.Image()); }
     // Every slot empty, every picture freed: nothing screen-sized is held while the
     // pointer is off.
     void Reset();
@@ -95,7 +104,16 @@ public:
     void Redo();
     // History starts again with the current picture in slot 0.
     void RebaseHistory();
+    // The surface's picture now shows slot: what it draws from here on is what differs.
+    void HistorySynced(int slot);
 
+private:
+    // Where the surface's picture may differ from slot: what it drew since it last
+    // showed a slot, and whatever lies between that slot and this one.
+    std::optional<QRect> ChangedSince(int slot) const;
+    int syncedSlot_ = 0;
+
+public:
     // Toolbar controls the surface drives.
     virtual QString WidthText() const = 0;  // the width box's text
     virtual void SetUndoEnabled(bool on) = 0;

@@ -14,6 +14,8 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Every recorded step and every undo is checked against a whole-picture comparison.
+    qputenv("PEMBLO_CHECK_HISTORY", "1");
     qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

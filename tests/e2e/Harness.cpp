@@ -118,6 +118,8 @@ void Pemblo::SetUp() {
     BeforeStart();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The program checks each recorded step against a whole-picture comparison.
+    env.insert(QStringLiteral("PEMBLO_CHECK_HISTORY"), QStringLiteral("1"));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     program_.start(copy, {});

@@ -1,5 +1,6 @@
 // Undo and redo over the pointer frame's releases.
 
+#include <random>
 #include <vector>
 
 #include "SurfaceFixture.h"
@@ -153,4 +154,49 @@ TEST_F(HistoryTest, SmallStrokesCostWhatTheyChangedAt4K) {
     }
     SwitchOff();
     EXPECT_EQ(MainToolbar->History.Bytes(), 0);
+}
+
+// Each step keeps only what was drawn since the picture last showed a state, so any
+// mix of strokes, undos, redos and dropped states must still walk exactly through the
+// pictures a plain array of twenty-one would hold.
+TEST_F(HistoryTest, RandomSessionsWalkTheSameStatesAsWholePictures) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        SwitchOn();
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+        // The states the toolbar can step through: index = HistoryCount.
+        std::vector<QImage> states(size_t(MainToolbar->HistoryCount) + 1);
+        states.back() = Picture();
+        int redoable = 0;
+        for (int step = 0; step < 120; ++step) {
+            SCOPED_TRACE(step);
+            const int action = pick(10);
+            if (action < 6) {
+                MainToolbar->CurrentTool = kPenCode;
+                // Anywhere, edges and beyond included, sometimes not moving at all.
+                const QPoint from(pick(1100) - 40, pick(840) - 40);
+                const QPoint to = action == 0 ? from : QPoint(pick(1100) - 40, pick(840) - 40);
+                const int before = MainToolbar->HistoryCount;
+                Drag(from, to);
+                states.resize(size_t(before) + 1);
+                states.push_back(Picture());
+                if (states.size() > 21) states.erase(states.begin() + 1);
+                redoable = 0;
+            } else if (action < 9) {
+                for (int n = 1 + pick(4); n > 0 && MainToolbar->UndoEnabled(); --n) {
+                    MainToolbar->SpeedButton23Click();
+                    ++redoable;
+                }
+            } else {
+                for (int n = 1 + pick(4); n > 0 && MainToolbar->RedoEnabled(); --n) {
+                    MainToolbar->SpeedButton79Click();
+                    --redoable;
+                }
+            }
+            ASSERT_EQ(MainToolbar->HistoryCount + redoable + 1, int(states.size()));
+            ASSERT_TRUE(Picture() == states[size_t(MainToolbar->HistoryCount)]);
+        }
+        SwitchOff();
+    }
 }

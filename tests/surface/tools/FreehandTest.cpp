@@ -30,6 +30,7 @@ protected:
     // Paints the picture and records it, so the newest history image shows it too.
     void PaintAndRecord(const QRect& r, TColor c) {
         QPainter(&CurrentSurface->Picture().Image()).fillRect(r, QColor(ToQRgb(c)));
+        CurrentSurface->Canvas().AddDamage(r);
         MainToolbar->PushHistory();
     }
 
