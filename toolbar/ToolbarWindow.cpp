@@ -12,6 +12,7 @@
 #include <QStyleOptionComboBox>
 
 #include "boards/Boards.h"
+#include "gallery/Gallery.h"
 #include "platform/HotKey.h"
 #include "platform/IniFile.h"
 #include "platform/Random.h"
@@ -167,6 +168,9 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     setFocusPolicy(Qt::ClickFocus);
 
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton22, &QToolButton::clicked, this, [this] {
+        if (CurrentSurface) ToggleGallery(*CurrentSurface);
+    });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(SpeedButton23, &QToolButton::clicked, this, [this] { SpeedButton23Click(); });
     connect(SpeedButton79, &QToolButton::clicked, this, [this] { SpeedButton79Click(); });
@@ -303,6 +307,8 @@ void ToolbarWindow::jiaobianstart() {
 
     auto* surface = new DrawingSurface();
     CurrentSurface = surface;
+    // Built before the surface shows, which puts it at the height kept from the last run.
+    AttachGallery(*surface);
     surface->setWindowState(Qt::WindowFullScreen);
     surface->show();
     surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
