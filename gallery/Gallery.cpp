@@ -107,7 +107,7 @@ GalleryPicture::GalleryPicture(DrawingSurface& surface, const GalleryPictureInfo
 }
 
 void GalleryPicture::paintEvent(QPaintEvent*) {
-    if (thumbnail_.isNull() || thumbnail_.size() != size()) thumbnail_ = RenderGalleryPicture(info_, size());
+    if (thumbnail_.isNull() || thumbnail_.size() != size()) thumbnail_ = RenderGalleryPicture(info_, size(), GalleryRendering::Smooth);
     QPainter painter(this);
     if (thumbnail_.isNull())
         painter.fillRect(rect(), Qt::white);

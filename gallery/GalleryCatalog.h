@@ -25,10 +25,15 @@ const std::vector<QString>& GalleryTabCaptions();
 const GalleryPictureInfo* FindGalleryPictureInfo(const QString& name);
 QString GalleryPictureSource(const GalleryPictureInfo& info);
 
-// The picture drawn at size on white, snapped so that the faint fringe of its
-// smoothed lines is white too: only the drawing itself is stamped, never a halo.
-// A null image when the source cannot be read.
-QImage RenderGalleryPicture(const GalleryPictureInfo& info, QSize size);
+// How a picture is drawn: smoothed for the thumbnails; with hard edges for the stamp
+// and its floating copy, whose white is left out, so that no grey rim of smoothing
+// shows round the lines on a dark picture.
+enum class GalleryRendering { Smooth, Hard };
+
+// The picture drawn at size on white; a null image when the source cannot be read.
+QImage RenderGalleryPicture(const GalleryPictureInfo& info, QSize size,
+                            GalleryRendering rendering = GalleryRendering::Hard);
 // The part clip of the picture drawn at full (clip in full's coordinates): a stamp
 // far larger than the screen costs only what shows of it.
-QImage RenderGalleryPicturePart(const GalleryPictureInfo& info, QSize full, const QRect& clip);
+QImage RenderGalleryPicturePart(const GalleryPictureInfo& info, QSize full, const QRect& clip,
+                                GalleryRendering rendering = GalleryRendering::Hard);

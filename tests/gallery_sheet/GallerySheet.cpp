@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             if (p.tab != tab) continue;
             const int x = 10 + column * cellW;
             const QSize fitted = p.Size().scaled(kCell, kCell, Qt::KeepAspectRatio).boundedTo(p.Size() * 2);
-            const QImage picture = RenderGalleryPicture(p, fitted);
+            const QImage picture = RenderGalleryPicture(p, fitted, GalleryRendering::Smooth);
             if (picture.isNull()) {
                 std::fprintf(stderr, "%s: cannot be drawn\n", p.name);
                 return 1;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
             painter.drawImage(x + (kCell - fitted.width()) / 2, y + (kCell - fitted.height()) / 2, picture);
             const QSize thumb = GalleryThumbnailSize(p.Size());
             painter.drawImage(x + kCell + (kThumbColumn - thumb.width()) / 2, y + (kCell - thumb.height()) / 2,
-                              RenderGalleryPicture(p, thumb));
+                              RenderGalleryPicture(p, thumb, GalleryRendering::Smooth));
             painter.setPen(Qt::black);
             painter.setFont(labelFont);
             painter.drawText(QRect(x + 2, y + kCell, kCell + kThumbColumn - 4, kLabel), Qt::AlignCenter,
