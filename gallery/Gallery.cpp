@@ -67,11 +67,16 @@ protected:
         }
         // The tab bar, or the strip beside the tabs on the page control itself.
         const QPoint at = widget->mapTo(surface_.PageControl1, mouse->position().toPoint());
+        // The page control itself does not take a press beside the tabs; taken here, the
+        // press keeps the pointer on it for the rest of the drag instead of reaching the
+        // picture below.
+        const bool strip = widget == surface_.PageControl1;
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            if (widget == surface_.PageControl1 && at.y() >= surface_.PageControl1->tabBar()->height())
-                return false;
+            if (strip && at.y() >= surface_.PageControl1->tabBar()->height()) return false;
             PageControl1MouseDown(surface_, at.x(), at.y());
-        } else if (type == QEvent::MouseMove) {
+            return strip;
+        }
+        if (type == QEvent::MouseMove) {
             PageControl1MouseMove(surface_, at.x(), at.y());
         } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
             PageControl1MouseUp(surface_);

@@ -39,6 +39,15 @@ QImage RenderGalleryPicturePart(const GalleryPictureInfo& info, QSize full, cons
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     renderer.render(&painter, QRectF(-clip.x(), -clip.y(), full.width(), full.height()));
+    painter.end();
+    // The SVG renderer smooths its shapes whatever the painter says: for a hard
+    // rendering every pixel becomes line or background.
+    if (!smooth) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) line[x] = qGray(line[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
     return image;
 }
 

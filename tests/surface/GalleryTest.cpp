@@ -247,6 +247,19 @@ TEST_F(GalleryTest, StampLandsOnABoardPageAndStaysWithThePage) {
     EXPECT_EQ(Picture(), stamped);
 }
 
+TEST_F(GalleryTest, StampOnABlackPictureLeavesNoRimRoundItsLines) {
+    SwitchOn();
+    ToggleGallery(*CurrentSurface);
+    Gallery().RadioButton4->setChecked(true);
+    CurrentSurface->Picture().Image().fill(Qt::black);
+    DragOut(Thumb("Image108"), QPoint(-500, 80));
+    const QImage after = Picture();
+    int notBlack = 0;
+    for (int y = 0; y < after.height(); y += 2)
+        for (int x = 0; x < after.width(); x += 2) notBlack += (after.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_EQ(notBlack, 0);
+}
+
 TEST_F(GalleryTest, StampOffThePictureOrThroughATinyViewDrawsOnlyWhatShows) {
     SwitchOn();
     ToggleGallery(*CurrentSurface);
