@@ -1,6 +1,6 @@
 // The physics gallery as a teacher uses it: 物理图库 on the toolbar, the gallery moved by
 // its tab strip, a size chosen, a picture dragged out onto the frozen desktop, undo,
-// another tab, and 关闭.
+// another tab, the panel moved by its hint, and 关闭.
 
 #include <QDir>
 #include <QFile>
@@ -117,12 +117,24 @@ TEST_F(Pemblo, GalleryPictureDraggedOntoTheDesktopIsStampedAndUndone) {
     Park();
     EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(page) != electricity; })) << "the 力学 tab did not open";
 
-    // 关闭 (SpeedButton3 at (238, 30) on the panel) hides gallery and panel.
-    ClickAt(panel.topLeft() + QPoint(238 + 26, 30 + 18));
+    // Dragged by its second hint line, the panel takes the gallery along, two pixels above it.
+    const QPoint panelBy(-250, 120);
+    const QRect panel2 = panel.translated(panelBy);
+    const QRect gallery2(panel2.left(), panel2.top() - 2 - 345, 297, 345);
+    HeldDrag(panel.topLeft() + QPoint(60, 58), panel.topLeft() + QPoint(60, 58) + panelBy);
     Park();
     EXPECT_TRUE(WaitFor([&] {
         const QImage s = GrabScreen();
-        return Mismatches(s, {}, moved, {}) == 0 && Mismatches(s, {}, panel, {}) == 0;
+        return Mismatches(s, {}, QRect(moved.right() - 40, moved.top(), 40, 60), {}) == 0 &&
+               Mismatches(s, {}, gallery2, {}) > 500 && Mismatches(s, {}, panel2, {}) > 100;
+    })) << "the panel did not move with the gallery";
+
+    // 关闭 (SpeedButton3 at (238, 30) on the panel) hides gallery and panel.
+    ClickAt(panel2.topLeft() + QPoint(238 + 26, 30 + 18));
+    Park();
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage s = GrabScreen();
+        return Mismatches(s, {}, gallery2, {}) == 0 && Mismatches(s, {}, panel2, {}) == 0;
     })) << "关闭 did not hide the gallery";
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
