@@ -366,6 +366,8 @@ void Image100MouseUp(DrawingSurface& s, GalleryPicture& picture, int X, int Y) {
     if (X > 0 && X < picture.width() && Y > 0 && Y < picture.height()) return;
 
     const QRect target = StampRect(s, g.Image000->geometry());
+    // Dropped where the picture does not reach (panned or zoomed away): nothing to stamp.
+    if (!target.intersects(QRect(0, 0, s.Picture().Width(), s.Picture().Height()))) return;
     // A half-built figure or a selection frame must not be recorded with the stamp.
     s.AbandonFigure();
     if (!StampPicture(s, picture.Info(), target)) return;

@@ -260,6 +260,21 @@ TEST_F(GalleryTest, StampOnABlackPictureLeavesNoRimRoundItsLines) {
     EXPECT_EQ(notBlack, 0);
 }
 
+TEST_F(GalleryTest, StampEndsASelectionSoItsFrameIsNeitherStampedNorRecorded) {
+    SwitchOn();
+    ToggleGallery(*CurrentSurface);
+    const QImage before = Picture();
+    MainToolbar->CurrentTool = 88;
+    Drag(QPoint(100, 100), QPoint(300, 250));
+    ASSERT_TRUE(CurrentSurface->SelectionActive);
+    ASSERT_NE(Picture(), before) << "the selection shows a frame";
+    DragOut(Thumb("Image116"), QPoint(-400, 300));
+    EXPECT_FALSE(CurrentSurface->SelectionActive);
+    EXPECT_EQ(Picture().copy(90, 90, 230, 180), before.copy(90, 90, 230, 180));
+    MainToolbar->Undo();
+    EXPECT_EQ(Picture(), before);
+}
+
 TEST_F(GalleryTest, StampOffThePictureOrThroughATinyViewDrawsOnlyWhatShows) {
     SwitchOn();
     ToggleGallery(*CurrentSurface);
