@@ -51,7 +51,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease)
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
@@ -112,7 +113,8 @@ GalleryPicture::GalleryPicture(DrawingSurface& surface, const GalleryPictureInfo
 }
 
 void GalleryPicture::paintEvent(QPaintEvent*) {
-    if (thumbnail_.isNull() || thumbnail_.size() != size()) thumbnail_ = RenderGalleryPicture(info_, size(), GalleryRendering::Smooth);
+    if (thumbnail_.isNull() || thumbnail_.size() != size())
+        thumbnail_ = RenderGalleryPicture(info_, size(), GalleryRendering::Smooth);
     QPainter painter(this);
     if (thumbnail_.isNull())
         painter.fillRect(rect(), Qt::white);
@@ -294,8 +296,8 @@ void PageControl1MouseMove(DrawingSurface& s, int X, int Y) {
     auto& g = s.State<GalleryState>();
     if (!g.GalleryDragging) return;
     QTabWidget* pages = s.PageControl1;
-    const int left = std::clamp(pages->x() + X - g.GalleryPress.x(), 0,
-                                std::max(0, Screen::Width() - pages->width()));
+    const int left =
+        std::clamp(pages->x() + X - g.GalleryPress.x(), 0, std::max(0, Screen::Width() - pages->width()));
     const int top = ClampedTop(pages->y() + Y - g.GalleryPress.y(), pages->height());
     pages->move(left, top);
     PlacePanelUnderGallery(s);
@@ -343,7 +345,8 @@ void Image100MouseDown(DrawingSurface& s, GalleryPicture& picture, int X, int Y)
     g.PicturePress = QPoint(X, Y);
     const double factor = StampFactor(g);
     const QSize own = picture.Info().Size();
-    const QSize size = factor > 0 ? QSize(Round(own.width() * factor), Round(own.height() * factor)) : g.Image000->size();
+    const QSize size =
+        factor > 0 ? QSize(Round(own.width() * factor), Round(own.height() * factor)) : g.Image000->size();
     g.Image000->SetPicture(picture.Info(), size);
     g.Image000->move(FloatingCopyPlace(s, picture, X, Y));
     g.Image000->show();

@@ -59,10 +59,10 @@ private:
 struct GalleryState {
     explicit GalleryState(DrawingSurface& surface);
 
-    QWidget* TabSheet1;      // 电学, in ScrollBox2
-    QWidget* TabSheet4;      // 光学
-    QWidget* TabSheet5;      // 力学, in ScrollBox3
-    QWidget* TabSheet8;      // 热学
+    QWidget* TabSheet1;  // 电学, in ScrollBox2
+    QWidget* TabSheet4;  // 光学
+    QWidget* TabSheet5;  // 力学, in ScrollBox3
+    QWidget* TabSheet8;  // 热学
     QScrollArea* ScrollBox2;
     QScrollArea* ScrollBox3;
     QRadioButton* RadioButton0;  // 很小 ×0.5

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-
 const std::vector<GalleryPictureInfo>& GalleryPictures() {
     static const std::vector<GalleryPictureInfo> pictures = {
 #include "gallery/GalleryPictures.inc"
@@ -45,7 +44,8 @@ QImage RenderGalleryPicturePart(const GalleryPictureInfo& info, QSize full, cons
     if (!smooth) {
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) line[x] = qGray(line[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qGray(line[x]) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         }
     }
     return image;

@@ -175,11 +175,13 @@ def meter(w, h, letter, zero_centre=False, terminals=3):
     xs = [w * 0.25, w * 0.5, w * 0.75] if terminals == 3 else [w * 0.3, w * 0.7]
     tr = max(3, min(w, h) * 0.045)
     for i, x in enumerate(xs):
-        terminal(s, x, by + base_h * 0.55, tr)
+        ty = by + base_h * 0.55
+        terminal(s, x, ty, tr)
+        # the sign beside its terminal, clear of the ring
         if i == 0:
-            minus(s, x, by + base_h * 0.55 - tr - 5, tr * 0.8)
+            minus(s, x - tr * 2.4, ty, tr * 0.7)
         else:
-            plus(s, x, by + base_h * 0.55 - tr - 5, tr * 0.8)
+            plus(s, x - tr * 2.4, ty, tr * 0.7)
     return s
 
 

@@ -101,7 +101,8 @@ TEST_F(Pemblo, GalleryPictureDraggedOntoTheDesktopIsStampedAndUndone) {
     EXPECT_GT(Mismatches(stamped, {}, inside, {}), 0);
     int desktopShows = 0;
     for (int y = inside.top(); y <= inside.bottom(); y += 3)
-        for (int x = inside.left(); x <= inside.right(); x += 3) desktopShows += stamped.pixel(x, y) == Pattern(x, y);
+        for (int x = inside.left(); x <= inside.right(); x += 3)
+            desktopShows += stamped.pixel(x, y) == Pattern(x, y);
     EXPECT_GT(desktopShows, 200);
 
     // Undo (SpeedButton23 at (28, 74)) takes the stamp away.
@@ -115,7 +116,8 @@ TEST_F(Pemblo, GalleryPictureDraggedOntoTheDesktopIsStampedAndUndone) {
     const QImage electricity = GrabScreen().copy(page);
     ClickAt(moved.topLeft() + QPoint(130, 12));
     Park();
-    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(page) != electricity; })) << "the 力学 tab did not open";
+    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(page) != electricity; }))
+        << "the 力学 tab did not open";
 
     // Dragged by its second hint line, the panel takes the gallery along, two pixels above it.
     const QPoint panelBy(-250, 120);

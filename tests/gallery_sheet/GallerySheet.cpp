@@ -56,12 +56,16 @@ int main(int argc, char** argv) {
             painter.drawRect(x, y, kCell + kThumbColumn, kCell + kLabel);
             painter.drawImage(x + (kCell - fitted.width()) / 2, y + (kCell - fitted.height()) / 2, picture);
             const QSize thumb = GalleryThumbnailSize(p.Size());
-            painter.drawImage(x + kCell + (kThumbColumn - thumb.width()) / 2, y + (kCell - thumb.height()) / 2,
+            painter.drawImage(x + kCell + (kThumbColumn - thumb.width()) / 2,
+                              y + (kCell - thumb.height()) / 2,
                               RenderGalleryPicture(p, thumb, GalleryRendering::Smooth));
             painter.setPen(Qt::black);
             painter.setFont(labelFont);
             painter.drawText(QRect(x + 2, y + kCell, kCell + kThumbColumn - 4, kLabel), Qt::AlignCenter,
-                             QStringLiteral("%1  %2×%3\n%4").arg(QLatin1String(p.name)).arg(p.width).arg(p.height)
+                             QStringLiteral("%1  %2×%3\n%4")
+                                 .arg(QLatin1String(p.name))
+                                 .arg(p.width)
+                                 .arg(p.height)
                                  .arg(p.Title()));
             if (++column == kColumns) {
                 column = 0;

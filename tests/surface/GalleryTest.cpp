@@ -30,7 +30,8 @@ protected:
         file.write(text);
     }
     int SavedTop() {
-        return TIniFile(QStringLiteral("lessontimer.ini")).ReadInteger(QStringLiteral("info"), QStringLiteral("tukutop"), -1);
+        return TIniFile(QStringLiteral("lessontimer.ini"))
+            .ReadInteger(QStringLiteral("info"), QStringLiteral("tukutop"), -1);
     }
 
     // Presses on the picture's thumbnail at (5, 5), moves the pointer by `by` in four
@@ -49,7 +50,8 @@ protected:
     // Every pixel of target shows the picture drawn at target's size where it has a line
     // and the picture before where it is white; a band around target is untouched.
     void ExpectStamp(const char* name, const QImage& before, const QRect& target) {
-        const QImage drawn = RenderGalleryPicture(*FindGalleryPictureInfo(QLatin1String(name)), target.size());
+        const QImage drawn =
+            RenderGalleryPicture(*FindGalleryPictureInfo(QLatin1String(name)), target.size());
         ASSERT_FALSE(drawn.isNull());
         const QImage after = Picture();
         int lines = 0, wrong = 0;
@@ -121,15 +123,16 @@ TEST_F(GalleryTest, TabsCaptionsSizesAndHintsAreTheTeachersOnes) {
     EXPECT_EQ(Gallery().SpeedButton3->text(), QStringLiteral("关闭"));
 
     const std::pair<const char*, const char*> hinted[] = {
-        {"Image5", "滑动变阻器"},   {"Image110", "蓄电池"},     {"Image111", "干电池"},   {"Image115", "电阻"},
-        {"Image113", "开关"},       {"Image112", "灯泡"},       {"Image116", "电压表"},   {"Image117", "电流表"},
-        {"Image114", "滑动变阻器"}, {"Image54", "滑动变阻器"},  {"Image63", "滑动变阻器"}, {"Image64", "滑动变阻器"},
-        {"Image65", "滑动变阻器"},  {"Image66", "滑动变阻器"},  {"Image67", "滑动变阻器"}, {"Image81", "滑动变阻器"},
-        {"Image82", "蓄电池"},
+        {"Image5", "滑动变阻器"},  {"Image110", "蓄电池"},    {"Image111", "干电池"},
+        {"Image115", "电阻"},      {"Image113", "开关"},      {"Image112", "灯泡"},
+        {"Image116", "电压表"},    {"Image117", "电流表"},    {"Image114", "滑动变阻器"},
+        {"Image54", "滑动变阻器"}, {"Image63", "滑动变阻器"}, {"Image64", "滑动变阻器"},
+        {"Image65", "滑动变阻器"}, {"Image66", "滑动变阻器"}, {"Image67", "滑动变阻器"},
+        {"Image81", "滑动变阻器"}, {"Image82", "蓄电池"},
     };
     for (const auto& [name, hint] : hinted) EXPECT_EQ(Thumb(name).toolTip(), QString::fromUtf8(hint)) << name;
-    const std::pair<const char*, QSize> sizes[] = {{"Image100", {62, 101}}, {"Image46", {601, 95}},
-                                                   {"Image69", {43, 544}},  {"Image93", {39, 23}}};
+    const std::pair<const char*, QSize> sizes[] = {
+        {"Image100", {62, 101}}, {"Image46", {601, 95}}, {"Image69", {43, 544}}, {"Image93", {39, 23}}};
     for (const auto& [name, size] : sizes) EXPECT_EQ(Thumb(name).Info().Size(), size) << name;
     // Every picture is on its own tab and shows a hint.
     for (GalleryPicture* picture : Gallery().Pictures) EXPECT_FALSE(picture->toolTip().isEmpty());
@@ -184,13 +187,12 @@ TEST_P(GalleryStampTest, StampCoversThePictureTimesItsSizeThroughTheZoomWhereThe
     EXPECT_TRUE(MainToolbar->UndoEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, GalleryStampTest,
-    ::testing::Values(StampCase{"Image116", 4, {1024, 768}, {400, 400}, {400, 400}},
-                      StampCase{"Image116", 0, {1024, 768}, {100, 100}, {100, 100}},
-                      StampCase{"Image104", 2, {512, 384}, {100, 100}, {200, 200}},
-                      StampCase{"Image111", 3, {1024, 768}, {300, 150}, {300, 150}},
-                      StampCase{"Image105", 1, {1024, 768}, {72, 68}, {72, 68}}));
+INSTANTIATE_TEST_SUITE_P(Sizes, GalleryStampTest,
+                         ::testing::Values(StampCase{"Image116", 4, {1024, 768}, {400, 400}, {400, 400}},
+                                           StampCase{"Image116", 0, {1024, 768}, {100, 100}, {100, 100}},
+                                           StampCase{"Image104", 2, {512, 384}, {100, 100}, {200, 200}},
+                                           StampCase{"Image111", 3, {1024, 768}, {300, 150}, {300, 150}},
+                                           StampCase{"Image105", 1, {1024, 768}, {72, 68}, {72, 68}}));
 
 TEST_F(GalleryTest, DropOverItsOwnThumbnailStampsNothingAndRecordsNothing) {
     SwitchOn();
