@@ -233,6 +233,12 @@ GalleryState::GalleryState(DrawingSurface& s) {
     DrawingSurface* surface = &s;
     QObject::connect(SpeedButton3, &QToolButton::clicked, panel, [surface] { CloseGallery(*surface); });
 
+    // Like the toolbar's buttons, the gallery's controls never take the focus: the
+    // surface keeps its keys (arrows, zoom, Esc) after a size is chosen or a tab opened.
+    for (QWidget* control : pages->findChildren<QWidget*>()) control->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* control : panel->findChildren<QWidget*>()) control->setFocusPolicy(Qt::NoFocus);
+    pages->setFocusPolicy(Qt::NoFocus);
+
     auto* mouse = new GalleryMouse(s, pages);
     pages->tabBar()->installEventFilter(mouse);
     pages->installEventFilter(mouse);

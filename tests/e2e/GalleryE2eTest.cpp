@@ -138,6 +138,15 @@ TEST_F(Pemblo, GalleryPictureDraggedOntoTheDesktopIsStampedAndUndone) {
         const QImage s = GrabScreen();
         return Mismatches(s, {}, gallery2, {}) == 0 && Mismatches(s, {}, panel2, {}) == 0;
     })) << "关闭 did not hide the gallery";
+
+    // The size buttons took no keys from the surface: the left arrow pans the picture
+    // instead of choosing another size, and Esc switches the pointer off.
+    Xdo({"key", "Left"});
+    EXPECT_TRUE(WaitFor([] {
+        return Mismatches(GrabScreen(), {-10, 0}, QRect(100, 100, 300, 200), {}) == 0;
+    })) << "the left arrow did not reach the surface";
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([] { return ToolbarRect().width() < 200; })) << "Esc did not reach the surface";
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
