@@ -59,7 +59,7 @@ const Placed kPanel6Commands[] = {
     {"SpeedButton17", &T::SpeedButton17, 127, 48, 32, 25, "打开图像文件", ""},
     {"SpeedButton15", &T::SpeedButton15, 127, 73, 32, 25, "保存为文件", ""},
     {"SpeedButton2", &T::SpeedButton2, 160, 47, 49, 27, "切换绘图/移动状态", "绘图状态"},
-    {"SpeedButton22", &T::SpeedButton22, 160, 74, 49, 23, "物理图库", "物理图库"},
+    {"SpeedButton22", &T::SpeedButton22, 160, 74, 49, 23, "打开各科图库", "物理图库"},
 };
 
 // Tool buttons on Panel6 and where they sit.

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "boards/Boards.h"
+#include "gallery/Gallery.h"
 #include "platform/HotKey.h"
 #include "platform/IniFile.h"
 #include "platform/Random.h"
@@ -170,6 +171,9 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     setFocusPolicy(Qt::ClickFocus);
 
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton22, &QToolButton::clicked, this, [this] {
+        if (CurrentSurface) ToggleGallery(*CurrentSurface);
+    });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(SpeedButton23, &QToolButton::clicked, this, [this] { SpeedButton23Click(); });
     connect(SpeedButton79, &QToolButton::clicked, this, [this] { SpeedButton79Click(); });
@@ -316,6 +320,8 @@ void ToolbarWindow::jiaobianstart() {
             std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",
                          static_cast<long long>(switchOnTime.elapsed()));
         };
+    // Built before the surface shows, which puts it at the height kept from the last run.
+    AttachGallery(*surface);
     surface->setWindowState(Qt::WindowFullScreen);
     surface->show();
     surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
