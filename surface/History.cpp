@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Screen.h"
+#include "surface/Autosave.h"
 #include "surface/ToolbarState.h"
 #include "surface/DrawingSurface.h"
 
@@ -169,6 +170,7 @@ void ToolbarState::PushHistory() {
     }
     // The picture itself at full size, whatever the zoom and whatever floats above it.
     History.Record(HistoryCount, CurrentSurface->Picture());
+    Autosave::Changed();
 }
 
 void ToolbarState::Undo() {
@@ -184,6 +186,7 @@ void ToolbarState::Undo() {
     ++RedoCount;
     SetRedoEnabled(RedoCount > 0);
     if (HistoryCount < 2) SetUndoEnabled(false);
+    Autosave::Changed();
 }
 
 void ToolbarState::Redo() {
@@ -194,6 +197,7 @@ void ToolbarState::Redo() {
     ++HistoryCount;
     RestoreSlot(*CurrentSurface, History[HistoryCount]);
     SetUndoEnabled(HistoryCount > 0);
+    Autosave::Changed();
 }
 
 void ToolbarState::RebaseHistory() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
+#include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
 #include "tools/basic/MarksText.h"
@@ -130,6 +131,7 @@ void CommitText(DrawingSurface& s) {
     if (!clickRecorded) return;
     if (Toolbar().RedoCount == 0) {
         Toolbar().History.Record(newest, s.Picture());
+        Autosave::Changed();
     } else {
         // The click recorded nothing (the move state) after an undo: the newest state is
         // an older one that redo leads on from. Rewriting it would cut off the states
