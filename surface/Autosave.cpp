@@ -111,17 +111,23 @@ private:
         }
         ToolbarState& t = Toolbar();
         Job job;
-        const auto add = [&](const QString& name, const QImage& image) {
+        // clean: the picture with nothing drawn on it (the capture, the blank page),
+        // which is not worth offering back.
+        const auto add = [&](const QString& name, const QImage& image, const QImage& clean) {
             if (image.isNull()) return;
-            job.keep << name;
             // cacheKey changes whenever the pixels could have been written to.
-            auto& key = written_[name];
-            if (key == image.cacheKey()) return;
-            key = image.cacheKey();
-            job.write.emplace_back(name, image.copy());
+            Written& known = written_[name];
+            if (known.key != image.cacheKey()) {
+                known.key = image.cacheKey();
+                known.kept = image != clean;
+                if (known.kept) job.write.emplace_back(name, image.copy());
+            }
+            if (known.kept) job.keep << name;
         };
+        const QImage capture = s->ScreenBitmap ? s->ScreenBitmap->Image() : QImage();
         const bool onBoard = s->SurfaceMode != QLatin1String("normal");
-        add(kPicture, onBoard ? (s->SavedScreen ? s->SavedScreen->Image() : QImage()) : s->Picture().Image());
+        add(kPicture, onBoard ? (s->SavedScreen ? s->SavedScreen->Image() : QImage()) : s->Picture().Image(),
+            capture);
         for (const bool black : {false, true}) {
             const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
             const int current = black ? t.BlackboardPage : t.WhiteboardPage;
@@ -129,9 +135,9 @@ private:
                 s->SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
             for (int n = 1; n <= 5; ++n) {
                 if (shown && n == current)
-                    add(PageFile(black, n), s->Picture().Image());
+                    add(PageFile(black, n), s->Picture().Image(), s->Image2->Picture().Image());
                 else if (pages[size_t(n)] && !pages[size_t(n)]->Empty())
-                    add(PageFile(black, n), pages[size_t(n)]->Image());
+                    add(PageFile(black, n), pages[size_t(n)]->Image(), QImage());
             }
         }
         for (auto it = written_.begin(); it != written_.end();)
@@ -188,7 +194,6 @@ private:
                              qPrintable(error.isEmpty() ? writer.errorString() : error));
             }
         }
-        if (job.keep.isEmpty() && job.write.empty()) return;
         for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.png")}, QDir::Files))
             if (!job.keep.contains(name)) {
                 QFile::remove(folder_ + u'/' + name);
@@ -199,8 +204,12 @@ private:
 
     QString folder_;
     QTimer timer_;
-    std::map<QString, qint64> written_;  // GUI thread only
-    std::map<QString, size_t> hashes_;   // what each file holds; under mutex_
+    struct Written {
+        qint64 key = 0;
+        bool kept = false;
+    };
+    std::map<QString, Written> written_;  // GUI thread only
+    std::map<QString, size_t> hashes_;    // what each file holds; under mutex_
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

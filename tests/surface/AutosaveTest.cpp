@@ -52,6 +52,9 @@ protected:
 
 TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffRemovesThem) {
     SwitchOn();
+    // Nothing drawn yet: nothing worth offering back.
+    Autosave::Flush();
+    EXPECT_TRUE(Files().isEmpty());
     Stroke(1);
     Autosave::Flush();
     EXPECT_EQ(Files(), QStringList{"picture.png"});
@@ -64,6 +67,11 @@ TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffRemovesThem) {
     // The desktop picture did not change while the board was shown: not written again.
     EXPECT_EQ(QFileInfo(File("picture.png")).lastModified(), first);
     EXPECT_EQ(QImage(File("whiteboard-1.png")).convertToFormat(QImage::Format_RGB32), Picture());
+
+    // A page wiped clean is not kept either.
+    MainToolbar->SpeedButton5->click();
+    Autosave::Flush();
+    EXPECT_EQ(Files(), QStringList{"picture.png"});
 
     SwitchOff();
     EXPECT_TRUE(Files().isEmpty());
