@@ -1,5 +1,8 @@
 #include "surface/Autosave.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
@@ -151,6 +154,10 @@ private:
     }
 
     void Work() {
+        // The worker runs only on time no one else wants: a stroke on the GUI thread
+        // never waits for a save, which can always wait a little.
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         for (;;) {
             Job job;
             {
