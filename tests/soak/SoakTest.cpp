@@ -336,7 +336,9 @@ private:
                 << "undo to slot " << t.HistoryCount << " shows another picture at " << Where();
         }
         const int bottom = t.HistoryCount;
-        if (bottom != at) ASSERT_TRUE(Surface().Picture().Image() == recorded[size_t(bottom)]) << Where();
+        if (bottom != at) {
+            ASSERT_TRUE(Surface().Picture().Image() == recorded[size_t(bottom)]) << Where();
+        }
         ASSERT_EQ(t.RedoCount, top - bottom) << Where();
         ASSERT_TRUE(recorded[size_t(at)].isNull() || recorded[size_t(at)] == before) << Where();
 
@@ -352,9 +354,10 @@ private:
         ASSERT_EQ(t.HistoryCount, top) << "redo did not come back to the top at " << Where();
         ASSERT_EQ(t.RedoCount, 0) << Where();
         // With no step taken, unrecorded pixels rightly stay on the picture.
-        if (redoable == 0 && bottom != at)
+        if (redoable == 0 && bottom != at) {
             ASSERT_TRUE(Surface().Picture().Image() == before)
                 << "redo all the way lost the picture at " << Where();
+        }
     }
 
     // Every number box the surface shows for the current tool, found by walking its
