@@ -6,6 +6,7 @@
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
 #include "platform/Random.h"
+#include "surface/Autosave.h"
 #include "toolbar/ToolbarWindow.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pemblo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pemblo教学画板"));
     Randomize();
+    Autosave::Enable(Autosave::DefaultFolder());
 
     MainToolbar = new ToolbarWindow();
     whiteboardForm = new WhiteboardForm();
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
     aboutBox = new AboutBox();
     MainToolbar->show();
     const int result = app.exec();
+    // A clean end leaves nothing to restore.
+    Autosave::Discard();
+    Autosave::Disable();
     delete MainToolbar;
     delete aboutBox;
     delete blackboardForm;

@@ -257,9 +257,20 @@ int DrawingSurface::NextStateSlot() {
 }
 
 void DrawingSurface::ToolChanged(int previousTool) {
+    const bool midDrag = ButtonDown && Toolbar().DrawMode;
     if (const Tool* previous = ToolFor(previousTool)) previous->Abandon(*this);
     DismissSelection();
     EndDrag();
+    // A tool changed by key in the middle of a pen stroke: what the stroke drew is ink,
+    // not a preview, and becomes a step as its release would have made it; otherwise the
+    // next undo would take it away unseen along with the step after it.
+    if (midDrag && RecordHistory) {
+        const TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
+        if (!newest.Empty() && newest.Image() != Picture().Image()) {
+            Toolbar().SetUndoEnabled(true);
+            Toolbar().PushHistory();
+        }
+    }
     if (const Tool* chosen = ToolFor(Toolbar().CurrentTool)) chosen->Chosen(*this);
 }
 

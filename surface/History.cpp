@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Screen.h"
+#include "surface/Autosave.h"
 #include "surface/ToolbarState.h"
 #include "surface/DrawingSurface.h"
 
@@ -224,6 +225,7 @@ void ToolbarState::PushHistory() {
     // Only what was drawn since the last recorded state is compared with it.
     History.Record(HistoryCount, CurrentSurface->Picture(), ChangedSince(HistoryCount - 1));
     HistorySynced(HistoryCount);
+    Autosave::Changed();
 }
 
 void ToolbarState::Undo() {
@@ -241,6 +243,7 @@ void ToolbarState::Undo() {
     ++RedoCount;
     SetRedoEnabled(RedoCount > 0);
     if (HistoryCount < 2) SetUndoEnabled(false);
+    Autosave::Changed();
 }
 
 void ToolbarState::Redo() {
@@ -253,6 +256,7 @@ void ToolbarState::Redo() {
     RestoreSlot(*CurrentSurface, History[HistoryCount], area);
     HistorySynced(HistoryCount);
     SetUndoEnabled(HistoryCount > 0);
+    Autosave::Changed();
 }
 
 void ToolbarState::RebaseHistory() {

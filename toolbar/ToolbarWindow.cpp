@@ -21,6 +21,7 @@
 #include "platform/Screen.h"
 #include "platform/Ticks.h"
 #include "platform/X11Screen.h"
+#include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
 
 ToolbarWindow* MainToolbar = nullptr;
@@ -342,6 +343,8 @@ void ToolbarWindow::jiaobianstart() {
     Timer3->stop();
 
     SpeedButton5Click();
+    // Pictures left by a session that ended uncleanly are offered back once.
+    if (CurrentSurface) Autosave::OfferRestore(*CurrentSurface, *this);
 }
 
 void ToolbarWindow::jiaobianend() {
@@ -349,6 +352,8 @@ void ToolbarWindow::jiaobianend() {
     if (CurrentSurface) {
         CurrentSurface->AbandonFigure();
         StoreCurrentPage(*CurrentSurface, *this);
+        // Switched off, the drawing is gone by design: nothing is left to restore.
+        Autosave::Discard();
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;
         surface->close();

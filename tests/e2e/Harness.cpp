@@ -120,6 +120,9 @@ void Pemblo::SetUp() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // The program checks each recorded step against a whole-picture comparison.
     env.insert(QStringLiteral("PEMBLO_CHECK_HISTORY"), QStringLiteral("1"));
+    // Each test's autosave stays in its own folder: a program ended by the test's
+    // terminate leaves files that must not offer a restore to the next test.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     program_.start(copy, {});

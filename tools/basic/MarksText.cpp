@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
+#include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
 #include "tools/basic/MarksText.h"
@@ -127,7 +128,17 @@ void CommitText(DrawingSurface& s) {
         !Toolbar().History.Empty(newest) && Toolbar().History[newest].Image() == s.Picture().Image();
     c.TextOut(x, y, t.Edit1->text());
     s.Paneltext->hide();
-    if (clickRecorded) Toolbar().History.Record(newest, s.Picture());
+    if (!clickRecorded) return;
+    if (Toolbar().RedoCount == 0) {
+        Toolbar().History.Record(newest, s.Picture());
+        Autosave::Changed();
+    } else {
+        // The click recorded nothing (the move state) after an undo: the newest state is
+        // an older one that redo leads on from. Rewriting it would cut off the states
+        // redo still offers, so the text becomes a step of its own.
+        Toolbar().SetUndoEnabled(true);
+        Toolbar().PushHistory();
+    }
 }
 
 // Code 5: opens the text panel on the click.
