@@ -1,4 +1,5 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The targets behind the README's set-up commands (scripts/setup installs make first and
+# then runs one of them). Each installs what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
