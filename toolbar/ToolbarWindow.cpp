@@ -276,8 +276,7 @@ void ToolbarWindow::FormShow() {
     HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
     RegisterHotKey(HotKeyId, MOD_ALT, VK_F8, [this](int, unsigned vk) {
         if (vk != VK_F8) return;
-        StartButtonClick();
-        raise();
+        TogglePointer();
     });
 
     BitBtn1->setText(kStripIn);
@@ -395,6 +394,11 @@ void ToolbarWindow::StartButtonClick() {
     else
         jiaobianend();
     FinishStartButtonRelease();
+}
+
+void ToolbarWindow::TogglePointer() {
+    StartButtonClick();
+    raise();
 }
 
 void ToolbarWindow::FinishStartButtonRelease() {

@@ -256,6 +256,8 @@ public:
     void AutoSize();
     // Moves the window, as little as it must, to lie wholly on the screen.
     void KeepOnScreen();
+    // Alt+F8 and `pemblo --toggle`: the start button's click, and the toolbar to the front.
+    void TogglePointer();
 
     // ToolbarState.
     QString WidthText() const override;
