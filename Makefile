@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench package clean
 
 deps:
 	bash scripts/install-deps
@@ -22,6 +22,11 @@ test: build
 
 bench: build
 	bash scripts/run-bench $(BUILD)
+
+# A Debian package of the program alone, in $(BUILD).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pemblo
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -130,4 +130,39 @@ TEST_F(FreshAccount, ToggleWithNoProgramRunningStartsItWithThePointerOn) {
     EXPECT_EQ(ToolbarCount(), 1);
 }
 
+// The package as installed by scripts/test-package: the program on the PATH, its INI
+// file in the account's configuration folder.
+TEST_F(FreshAccount, InstalledProgramSwitchesOnByHotKeyDrawsAndKeepsItsSettingsInTheHomeFolder) {
+    const QString installed = qEnvironmentVariable("PEMBLO_INSTALLED_BINARY");
+    if (installed.isEmpty()) GTEST_SKIP() << "needs the installed package: scripts/test-package runs this";
+    const QString programFolder = QFileInfo(installed).absolutePath();
+    const bool iniBesideBefore = QFile::exists(QDir(programFolder).filePath("option.ini"));
+
+    Start(installed, {});
+    ASSERT_TRUE(WaitFor([] {
+        const QRect bar = ToolbarRect() & kScreen;
+        return !bar.isEmpty() && Mismatches(GrabScreen(), {}, bar, {}) > 0;
+    })) << "toolbar never painted";
+    Pump(300);
+
+    Xdo({"key", "alt+F8"});
+    ASSERT_TRUE(WaitFor(PointerOn)) << "Alt+F8 did not switch the pointer on";
+    Pump(500);
+    const QRect toolbar = ToolbarRect();
+    EXPECT_EQ(Mismatches(GrabScreen(), {}, kScreen, toolbar), 0);
+    EXPECT_TRUE(DrawsARedLine(300)) << "no line where the pointer dragged";
+    if (const QByteArray dir = qgetenv("PEMBLO_SCREENSHOT_DIR"); !dir.isEmpty())
+        GrabScreen().save(QString::fromLocal8Bit(dir) + "/installed.png");
+
+    // Quit by the toolbar's × (at (192, 0), 17 × 23 in the tool panel at (38, 0)).
+    ClickAt(toolbar.topLeft() + QPoint(38 + 192 + 8, 11));
+    ASSERT_TRUE(WaitFor([this] { return program_.state() == QProcess::NotRunning; })) << "× did not end the program";
+    EXPECT_EQ(program_.exitCode(), 0);
+    QFile ini(home_.filePath(".config/Pemblo/option.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "no option.ini in the account's configuration folder";
+    EXPECT_TRUE(ini.readAll().contains("top=" + QByteArray::number(toolbar.top())));
+    EXPECT_EQ(QFile::exists(QDir(programFolder).filePath("option.ini")), iniBesideBefore)
+        << "the installed program wrote beside itself";
+}
+
 }  // namespace
