@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
         if (received == InstanceVerb::Toggle) {
             MainToolbar->TogglePointer();
         } else {
-            MainToolbar->raise();
-            MainToolbar->activateWindow();
+            MainToolbar->BringToFront();
         }
     });
     MainToolbar->show();

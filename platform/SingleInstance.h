@@ -12,7 +12,7 @@ class QLocalServer;
 class QLocalSocket;
 
 enum class InstanceVerb {
-    Show,    // a plain second start: bring the toolbar to the front
+    Show,    // a plain second start: bring the toolbar out and to the front
     Toggle,  // --toggle: switch the pointer on or off, as Alt+F8 does
 };
 

@@ -401,6 +401,15 @@ void ToolbarWindow::TogglePointer() {
     raise();
 }
 
+void ToolbarWindow::BringToFront() {
+    if (Left() > Screen::Width() - width()) {
+        GrabStart = GrabLast = pos();
+        BitBtn1MouseUp(GrabStart);
+    }
+    raise();
+    activateWindow();
+}
+
 void ToolbarWindow::FinishStartButtonRelease() {
     BitBtn1->resize(BitBtn1->width(), SpeedButton25->isVisible() ? Panel6->height() : SpeedButton1->height());
     SpeedButton49->setEnabled(Panel6->isVisible());

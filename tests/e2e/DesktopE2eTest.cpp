@@ -59,10 +59,17 @@ TEST_F(Pemblo, ASecondStartLeavesOneToolbarAndToggleSwitchesThePointerOnAndOff) 
     const QString binary = program_.program();
     const QProcessEnvironment env = program_.processEnvironment();
     ASSERT_EQ(ToolbarCount(), 1);
+    // Docked by two clicks on its strip (the first pulls it fully in view).
+    for (int i = 0; i < 2; ++i) {
+        ClickAt(QPoint(ToolbarRect().left() + 5, ToolbarRect().top() + 5));
+        Pump(300);
+    }
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().left() == kW - 15; })) << ToolbarRect().left();
 
-    // Started again, as from the applications menu: it hands over and ends at once.
+    // Started again, as from the applications menu: it hands over and ends at once, and
+    // the one toolbar comes out where the teacher can see it.
     EXPECT_EQ(ExitCode(binary, {}, env), 0);
-    Pump(500);
+    EXPECT_TRUE(WaitFor([] { return ToolbarRect().right() == kW - 1; })) << ToolbarRect().left();
     EXPECT_EQ(ToolbarCount(), 1);
     EXPECT_EQ(program_.state(), QProcess::Running);
 
