@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(PEMBLO_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Pemblo教学画板: a toolbar at the right edge of the screen; switching the pointer on\n"
-        "freezes the screen so you can draw over it. Alt+F8 switches it on and off.\n"
-        "Starting Pemblo while it runs brings its toolbar to the front."));
+    parser.setApplicationDescription(
+        QStringLiteral("Pemblo教学画板: a toolbar at the right edge of the screen; switching the pointer on\n"
+                       "freezes the screen so you can draw over it. Alt+F8 switches it on and off.\n"
+                       "Starting Pemblo while it runs brings its toolbar to the front."));
     const QCommandLineOption toggle(
         QStringLiteral("toggle"),
         QStringLiteral("Switch the pointer on or off in the running Pemblo, as Alt+F8 does "
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         }
     });
     MainToolbar->show();
-    if (verb == InstanceVerb::Toggle) QTimer::singleShot(0, MainToolbar, [] { MainToolbar->TogglePointer(); });
+    if (verb == InstanceVerb::Toggle)
+        QTimer::singleShot(0, MainToolbar, [] { MainToolbar->TogglePointer(); });
     const int result = app.exec();
     delete MainToolbar;
     MainToolbar = nullptr;

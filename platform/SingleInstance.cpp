@@ -42,8 +42,10 @@ QString NameOf(const QString& display) {
 
 QByteArray VerbText(InstanceVerb verb) {
     switch (verb) {
-        case InstanceVerb::Show: return QByteArrayLiteral("show");
-        case InstanceVerb::Toggle: return QByteArrayLiteral("toggle");
+        case InstanceVerb::Show:
+            return QByteArrayLiteral("show");
+        case InstanceVerb::Toggle:
+            return QByteArrayLiteral("toggle");
     }
     return {};
 }
@@ -82,8 +84,8 @@ SingleInstance::Role SingleInstance::Claim(InstanceVerb verb, int timeoutMs) {
     waited.start();
     for (;;) {
         if (lockFd_ < 0) {
-            lockFd_ = ::open(QFile::encodeName(LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                             0600);
+            lockFd_ = ::open(QFile::encodeName(LockPath()).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (lockFd_ < 0) return Role::Alone;
         }
         // The kernel lets go of the lock when the program ends, however it ends.
@@ -141,5 +143,7 @@ void SingleInstance::Read(QLocalSocket* socket) {
     socket->disconnectFromServer();
     // Queued: the verb switches the pointer, which runs waits and event loops of its
     // own; the caller has its answer first.
-    if (verb) QMetaObject::invokeMethod(this, [this, v = *verb] { emit Received(v); }, Qt::QueuedConnection);
+    if (verb)
+        QMetaObject::invokeMethod(
+            this, [this, v = *verb] { emit Received(v); }, Qt::QueuedConnection);
 }

@@ -163,7 +163,8 @@ TEST_F(FreshAccount, InstalledProgramSwitchesOnByHotKeyDrawsAndKeepsItsSettingsI
 
     // Quit by the toolbar's × (at (192, 0), 17 × 23 in the tool panel at (38, 0)).
     ClickAt(toolbar.topLeft() + QPoint(38 + 192 + 8, 11));
-    ASSERT_TRUE(WaitFor([this] { return program_.state() == QProcess::NotRunning; })) << "× did not end the program";
+    ASSERT_TRUE(WaitFor([this] { return program_.state() == QProcess::NotRunning; }))
+        << "× did not end the program";
     EXPECT_EQ(program_.exitCode(), 0);
     QFile ini(home_.filePath(".config/Pemblo/option.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "no option.ini in the account's configuration folder";

@@ -38,7 +38,8 @@ T WhileServing(const std::function<T()>& client) {
 }
 
 SingleInstance::Role ClaimFrom(const QString& folder, const QString& display, InstanceVerb verb) {
-    return WhileServing<SingleInstance::Role>([&] { return SingleInstance(folder, display).Claim(verb, 3000); });
+    return WhileServing<SingleInstance::Role>(
+        [&] { return SingleInstance(folder, display).Claim(verb, 3000); });
 }
 
 // What the running program answers to raw bytes.
