@@ -1,8 +1,9 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The targets behind the README's set-up commands (scripts/setup installs make first and
+# then runs one of them). Each installs what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench package clean
 
 deps:
 	bash scripts/install-deps
@@ -21,6 +22,11 @@ test: build
 
 bench: build
 	bash scripts/run-bench $(BUILD)
+
+# A Debian package of the program alone, in $(BUILD).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pemblo
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

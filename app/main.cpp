@@ -1,11 +1,17 @@
 // Pemblo: the toolbar, the two board forms and the about box, in that order.
+// One program runs per user and display; a later start hands its verb to it and ends.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
 #include <malloc.h>
 
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
 #include "platform/Random.h"
+#include "platform/SingleInstance.h"
 #include "surface/Autosave.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -14,12 +20,55 @@ int main(int argc, char** argv) {
     // them in their own mappings, handed back to the system when freed, instead of
     // letting the allocator raise it and keep them in a heap that never shrinks.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+    QCoreApplication::setApplicationName(QStringLiteral("Pemblo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PEMBLO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Pemblo教学画板: a toolbar at the right edge of the screen; switching the pointer on\n"
+                       "freezes the screen so you can draw over it. Alt+F8 switches it on and off.\n"
+                       "Starting Pemblo while it runs brings its toolbar to the front."));
+    const QCommandLineOption toggle(
+        QStringLiteral("toggle"),
+        QStringLiteral("Switch the pointer on or off in the running Pemblo, as Alt+F8 does "
+                       "(if none runs, start it with the pointer on)."));
+    parser.addOption(toggle);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+
+    // Help, version and mistakes are answered without a display, from any terminal.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || parser.isSet(help) || parser.isSet(version)) {
+        QCoreApplication core(argc, argv);
+        parser.process(core);  // prints, and ends the program
+        return 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "pemblo: unexpected argument \"%s\"; see pemblo --help\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
+
     // The screen can only be captured through X11: under Wayland run on XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pemblo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pemblo教学画板"));
+
+    const InstanceVerb verb = parser.isSet(toggle) ? InstanceVerb::Toggle : InstanceVerb::Show;
+    SingleInstance instance(SingleInstance::DefaultFolder(), qEnvironmentVariable("DISPLAY"));
+    switch (instance.Claim(verb)) {
+        case SingleInstance::Role::Handed:
+            return 0;
+        case SingleInstance::Role::Failed:
+            std::fprintf(stderr, "pemblo: Pemblo is already running but does not answer.\n");
+            return 1;
+        case SingleInstance::Role::Primary:
+        case SingleInstance::Role::Alone:
+            break;
+    }
     Randomize();
     Autosave::Enable(Autosave::DefaultFolder());
 
@@ -27,12 +76,22 @@ int main(int argc, char** argv) {
     whiteboardForm = new WhiteboardForm();
     blackboardForm = new BlackboardForm();
     aboutBox = new AboutBox();
+    QObject::connect(&instance, &SingleInstance::Received, [](InstanceVerb received) {
+        if (received == InstanceVerb::Toggle) {
+            MainToolbar->TogglePointer();
+        } else {
+            MainToolbar->BringToFront();
+        }
+    });
     MainToolbar->show();
+    if (verb == InstanceVerb::Toggle)
+        QTimer::singleShot(0, MainToolbar, [] { MainToolbar->TogglePointer(); });
     const int result = app.exec();
     // A clean end leaves nothing to restore.
     Autosave::Discard();
     Autosave::Disable();
     delete MainToolbar;
+    MainToolbar = nullptr;
     delete aboutBox;
     delete blackboardForm;
     delete whiteboardForm;

@@ -138,8 +138,16 @@ bool CanCreateFilesIn(const QString& folder) {
 
 }  // namespace
 
+bool IsInstalledProgramFolder(const QString& programFolder) {
+    // An installed program's folder is a shared bin folder (/usr/bin): root could
+    // write there, but settings do not belong in it. Its desktop entry beside it in
+    // share/applications tells it from a build or an unpacked copy.
+    return QFileInfo::exists(
+        QDir(programFolder).filePath(QStringLiteral("../share/applications/pemblo.desktop")));
+}
+
 QString ChooseIniFolder(const QString& programFolder) {
-    if (CanCreateFilesIn(programFolder)) return programFolder;
+    if (!IsInstalledProgramFolder(programFolder) && CanCreateFilesIn(programFolder)) return programFolder;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);
     return config;

@@ -24,8 +24,11 @@ private:
 
 // Where INI files live: ChooseIniFolder of the program's folder, decided once per run.
 QString IniFolder();
-// programFolder when files can be created in it, else the user's configuration folder
-// (QStandardPaths::AppConfigLocation, created here).
+// programFolder when files can be created in it and it is not an installed program's
+// folder, else the user's configuration folder (QStandardPaths::AppConfigLocation,
+// created here).
 QString ChooseIniFolder(const QString& programFolder);
+// True for <prefix>/bin when <prefix>/share/applications/pemblo.desktop exists.
+bool IsInstalledProgramFolder(const QString& programFolder);
 // Test seam: put INI files in this folder (empty restores the default).
 void SetIniFolder(const QString& folder);

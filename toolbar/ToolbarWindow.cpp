@@ -284,8 +284,7 @@ void ToolbarWindow::FormShow() {
     HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
     RegisterHotKey(HotKeyId, MOD_ALT, VK_F8, [this](int, unsigned vk) {
         if (vk != VK_F8) return;
-        StartButtonClick();
-        raise();
+        TogglePointer();
     });
 
     BitBtn1->setText(kStripIn);
@@ -418,6 +417,20 @@ void ToolbarWindow::StartButtonClick() {
     else
         jiaobianend();
     FinishStartButtonRelease();
+}
+
+void ToolbarWindow::TogglePointer() {
+    StartButtonClick();
+    raise();
+}
+
+void ToolbarWindow::BringToFront() {
+    if (Left() > Screen::Width() - width()) {
+        GrabStart = GrabLast = pos();
+        BitBtn1MouseUp(GrabStart);
+    }
+    raise();
+    activateWindow();
 }
 
 void ToolbarWindow::FinishStartButtonRelease() {

@@ -256,6 +256,11 @@ public:
     void AutoSize();
     // Moves the window, as little as it must, to lie wholly on the screen.
     void KeepOnScreen();
+    // Alt+F8 and `pemblo --toggle`: the start button's click, and the toolbar to the front.
+    void TogglePointer();
+    // Pemblo started again while it runs: the teacher is looking for the toolbar, so a
+    // docked one comes out as a click on its strip brings it, and it comes to the front.
+    void BringToFront();
 
     // ToolbarState.
     QString WidthText() const override;

@@ -167,6 +167,28 @@ TEST(IniFolderTest, ProgramFolderWhenWritableElseConfigFolder) {
     EXPECT_TRUE(exists);
 }
 
+TEST(IniFolderTest, InstalledProgramUsesConfigFolderEvenWhenItsFolderIsWritable) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+    const QString bin = prefix.filePath("bin");
+    // A writable bin folder with no desktop entry beside it is a build or a copy.
+    EXPECT_FALSE(IsInstalledProgramFolder(bin));
+    EXPECT_EQ(ChooseIniFolder(bin), bin);
+
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("share/applications"));
+    QFile entry(prefix.filePath("share/applications/pemblo.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    EXPECT_TRUE(IsInstalledProgramFolder(bin));
+    QStandardPaths::setTestModeEnabled(true);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString chosen = ChooseIniFolder(bin);
+    QDir(config).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_EQ(chosen, config);
+}
+
 TEST(IniFolderTest, DefaultIsBesideTheProgramAndOverrideCanBeUndone) {
     SetIniFolder(QString());
     // The test program's folder is the build folder, which is writable.
