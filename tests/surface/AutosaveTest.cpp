@@ -145,7 +145,9 @@ TEST_F(AutosaveTest, CorruptOrPartialFilesAreIgnored) {
     EXPECT_TRUE(Picture() == picture_);
     for (int page = 1; page <= 5; ++page) {
         EXPECT_EQ(MainToolbar->BlackboardPages[size_t(page)], nullptr) << page;
-        if (page != 2) EXPECT_EQ(MainToolbar->WhiteboardPages[size_t(page)], nullptr) << page;
+        if (page != 2) {
+            EXPECT_EQ(MainToolbar->WhiteboardPages[size_t(page)], nullptr) << page;
+        }
     }
     EXPECT_EQ(MainToolbar->WhiteboardPages[2], nullptr) << "a half-written page was taken";
 }

@@ -254,6 +254,7 @@ TEST_F(GalleryTest, StampOnABlackPictureLeavesNoRimRoundItsLines) {
     ToggleGallery(*CurrentSurface);
     Gallery().RadioButton4->setChecked(true);
     CurrentSurface->Picture().Image().fill(Qt::black);
+    CurrentSurface->Canvas().AddDamage(CurrentSurface->Picture().Image().rect());
     DragOut(Thumb("Image108"), QPoint(-500, 80));
     const QImage after = Picture();
     int notBlack = 0;
