@@ -62,32 +62,39 @@ bool ShmAvailable(xcb_connection_t* c) {
 }
 
 // Through a shared memory segment: the server writes the pixels straight into our
-// memory instead of sending them down the socket, several times faster for a 4K screen.
+// memory instead of sending them down the socket, and the segment then becomes the
+// image itself: a fresh screen-sized buffer costs more to fault in than to fill.
 QImage CaptureShm(xcb_connection_t* c, xcb_window_t root, int w, int h) {
     const size_t bytes = size_t(w) * size_t(h) * 4;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return {};
     void* memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return {};
-    }
+    // Marked for removal at once: it goes when the last attachment does, even if we crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) return {};
     const xcb_shm_seg_t segment = xcb_generate_id(c);
     xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0));
-    QImage image;
+    bool got = false;
     if (!error) {
         xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
             c, xcb_shm_get_image(c, root, 0, 0, uint16_t(w), uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
             &error);
-        if (reply) image = FromServerRows(static_cast<const uint8_t*>(memory), w, h);
+        got = reply != nullptr;
         std::free(reply);
         xcb_shm_detach(c, segment);
+        xcb_flush(c);
     }
     // A server that cannot share memory with us (a remote display) says so here.
     std::free(error);
-    shmdt(memory);
-    shmctl(id, IPC_RMID, nullptr);
-    return image;
+    if (!got) {
+        shmdt(memory);
+        return {};
+    }
+    auto* pixels = static_cast<uint32_t*>(memory);
+    // The server leaves the padding byte as it likes; RGB32 wants it opaque.
+    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) pixels[i] |= 0xFF000000u;
+    return QImage(static_cast<uchar*>(memory), w, h, w * 4, QImage::Format_RGB32,
+                  [](void* m) { shmdt(m); }, memory);
 }
 
 QImage CaptureSocket(xcb_connection_t* c, xcb_window_t root, int w, int h) {

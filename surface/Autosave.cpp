@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -44,6 +45,7 @@ QString PageFile(bool blackboard, int page) {
 struct Job {
     std::vector<std::pair<QString, QImage>> write;  // deep copies, owned by the job
     QStringList keep;                               // every file the saved state consists of
+    unsigned generation = 0;                        // the discard count it was made under
 };
 
 // The worker: encodes and writes jobs one at a time; a newer job replaces one not
@@ -61,6 +63,7 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
+        Hurry();
         wake_.notify_all();
         worker_.join();
     }
@@ -79,13 +82,15 @@ public:
         WaitIdle();
     }
 
+    // Does not wait for a file being written: the worker sees the new generation and
+    // removes what it wrote, so switching off never waits for an encode.
     void Discard() {
         timer_.stop();
         {
             std::lock_guard lock(mutex_);
             pending_.reset();
+            ++generation_;
         }
-        WaitIdle();
         for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.png")}, QDir::Files))
             QFile::remove(folder_ + u'/' + name);
         written_.clear();
@@ -98,6 +103,7 @@ public:
     void Submit(Job job) {
         {
             std::lock_guard lock(mutex_);
+            job.generation = generation_;
             pending_ = std::move(job);
         }
         wake_.notify_all();
@@ -149,21 +155,47 @@ private:
     }
 
     void WaitIdle() {
+        // Someone waits for the worker now: it must not starve behind a busy machine.
+        Hurry();
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return !pending_ && !busy_; });
     }
 
+    // Best effort: only a privileged process may take a thread back out of SCHED_IDLE.
+    void Hurry() {
+        sched_param normal{};
+        pthread_setschedparam(worker_.native_handle(), SCHED_OTHER, &normal);
+    }
+
+    // The encoder's output: refuses further bytes once the job is discarded or the
+    // program ends, so the encode stops early instead of being waited for.
+    class Output : public QBuffer {
+    public:
+        Output(QByteArray* bytes, const Saver& saver, unsigned generation)
+            : QBuffer(bytes), saver_(saver), generation_(generation) {}
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override {
+            if (saver_.stop_.load() || saver_.generation_.load() != generation_) return -1;
+            return QBuffer::writeData(data, length);
+        }
+
+    private:
+        const Saver& saver_;
+        unsigned generation_;
+    };
+
     void Work() {
-        // The worker runs only on time no one else wants: a stroke on the GUI thread
-        // never waits for a save, which can always wait a little.
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || pending_; });
                 if (!pending_) return;
+                // The worker runs only on time no one else wants: a stroke on the GUI
+                // thread never waits for a save, which can always wait a little.
+                sched_param idle{};
+                pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
                 job = std::move(*pending_);
                 pending_.reset();
                 busy_ = true;
@@ -179,6 +211,7 @@ private:
 
     void Write(const Job& job) {
         for (const auto& [name, image] : job.write) {
+            if (stop_) return;
             // The same pixels under a new key (a page stored again on a page turn) are
             // not written again.
             const size_t hash = qHashBits(image.constBits(), size_t(image.sizeInBytes()));
@@ -189,17 +222,32 @@ private:
                 hashes_[name] = hash;
             }
             QByteArray bytes;
-            QBuffer buffer(&bytes);
+            Output buffer(&bytes, *this, job.generation);
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "png");
             writer.setQuality(90);  // light compression: the worker keeps up with a busy teacher
             QString error;
-            if (!writer.write(image) || !FileWrite::WriteWholeFile(folder_ + u'/' + name, bytes, &error)) {
+            const bool written =
+                writer.write(image) && FileWrite::WriteWholeFile(folder_ + u'/' + name, bytes, &error);
+            {
+                // Discarded while it was being written: it must not outlive the discard.
+                std::lock_guard lock(mutex_);
+                if (job.generation != generation_) {
+                    if (written) QFile::remove(folder_ + u'/' + name);
+                    hashes_.clear();
+                    return;
+                }
+            }
+            if (!written) {
                 std::lock_guard lock(mutex_);
                 hashes_.erase(name);
                 std::fprintf(stderr, "pemblo: autosave of %s failed: %s\n", qPrintable(name),
                              qPrintable(error.isEmpty() ? writer.errorString() : error));
             }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (job.generation != generation_) return;
         }
         for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.png")}, QDir::Files))
             if (!job.keep.contains(name)) {
@@ -222,7 +270,8 @@ private:
     std::condition_variable idle_;
     std::optional<Job> pending_;
     bool busy_ = false;
-    bool stop_ = false;
+    std::atomic<bool> stop_ = false;
+    std::atomic<unsigned> generation_ = 0;  // bumped by each discard
     std::thread worker_;
 };
 

@@ -150,7 +150,10 @@ void DrawingSurface::FormCreate() {
         ScreenBitmap->Share(capture);
         ScreenBitmap->SetSize(sw, sh);
     }
-    Picture().Assign(*ScreenBitmap);
+    // The picture shares the capture until the screen shows it, then takes its own copy,
+    // before a first stroke needs it: the frozen screen appears a copy sooner.
+    Picture().Share(ScreenBitmap->Image());
+    Image1->AfterNextPaint = [this] { Picture().Image().bits(); };
     Image1->SetBounds(0, 0, Picture().Width(), Picture().Height());
     Image2->Picture().Share(ScreenBitmap->Image());
     Image2->SetBounds(0, 0, Picture().Width(), Picture().Height());
@@ -192,8 +195,10 @@ void DrawingSurface::FormShow() {
     // Slot 0 holds the picture itself, never a grab of the window: a grab would carry
     // the zoom and any floating panel back into the picture at the next undo.
     Toolbar().HistoryCount = 0;
-    Toolbar().History.Record(0, Picture());
-    if (Picture().Image() == ScreenBitmap->Image()) Toolbar().History.ShareFirst(*ScreenBitmap);
+    if (Picture().Image() == ScreenBitmap->Image())
+        Toolbar().History.ShareFirst(*ScreenBitmap);
+    else
+        Toolbar().History.Record(0, Picture());
     Toolbar().HistorySynced(0);
     SurfacePenColor = clBlack;
 

@@ -162,6 +162,11 @@ void THistoryRing::Swap(Step& step) {
     }
 }
 
+void THistoryRing::ShareFirst(const TBitmap& picture) {
+    first_.Share(picture.Image());
+    ClearStates();
+}
+
 void THistoryRing::Reset() {
     first_.FreeImage();
     ClearStates();

@@ -37,9 +37,9 @@ public:
     // Holds every pixel where slots a and b may differ; nothing when that is not known
     // (across a whole-picture state), and the caller must take the whole picture.
     std::optional<QRect> StepsBetween(int a, int b) const;
-    // Slot 0 takes picture's pixels without a copy. For a picture nobody draws on
-    // (the capture): the history's base then costs no memory of its own.
-    void ShareFirst(const TBitmap& picture) { first_.Share(picture.Image()); }
+    // Record(0, picture) without a copy: slot 0 shares picture's pixels. For a picture
+    // nobody draws on (the capture): the history's base then costs no memory of its own.
+    void ShareFirst(const TBitmap& picture);
     // Every slot empty, every picture freed: nothing screen-sized is held while the
     // pointer is off.
     void Reset();

@@ -316,9 +316,10 @@ void ToolbarWindow::jiaobianstart() {
     auto* surface = new DrawingSurface();
     CurrentSurface = surface;
     if (qEnvironmentVariableIsSet("PEMBLO_TIMING"))
-        surface->Image1->AfterNextPaint = [switchOnTime] {
+        surface->Image1->AfterNextPaint = [switchOnTime, then = std::move(surface->Image1->AfterNextPaint)] {
             std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",
                          static_cast<long long>(switchOnTime.elapsed()));
+            if (then) then();
         };
     // Built before the surface shows, which puts it at the height kept from the last run.
     AttachGallery(*surface);
