@@ -58,6 +58,26 @@ void Undo(benchmark::State& state) {
     }
 }
 
+// A step that changes the whole picture (a full-page fill) with a full history.
+void PushFullPage(benchmark::State& state) {
+    Program program(state.range(0), state.range(1));
+    int n = 0;
+    for (; n < 25; ++n) {
+        SmallStroke(n);
+        MainToolbar->PushHistory();
+    }
+    TCanvas& c = CurrentSurface->Canvas();
+    c.Brush.Style = bsSolid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.Brush.Color = RGB(n * 40 % 256, ++n * 90 % 256, 100);
+        c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
+        state.ResumeTiming();
+        MainToolbar->PushHistory();
+        benchmark::ClobberMemory();
+    }
+}
+
 // The history's bytes after 25 such strokes, in screen-sized pictures ("frames").
 void HistoryBytes(benchmark::State& state) {
     Program program(state.range(0), state.range(1));
@@ -75,6 +95,7 @@ void HistoryBytes(benchmark::State& state) {
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK(PushFull)->Apply(bench::ScreenSizes)->Name("PushFull");
 BENCHMARK(Undo)->Apply(bench::ScreenSizes)->Name("Undo");
+BENCHMARK(PushFullPage)->Apply(bench::ScreenSizes)->Name("PushFullPage");
 BENCHMARK(HistoryBytes)->Apply(bench::ScreenSizes)->Name("HistoryBytes")->Iterations(1);
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -185,7 +185,9 @@ void THistoryRing::DropOldest() {
         --top_;
         return;
     }
-    MoveTo(2);
+    // The step into slot 2 only leads back to slot 1, which goes: it can simply be
+    // dropped, unless the whole picture is at slot 1 and must first step up to 2.
+    if (at_ < 2) MoveTo(2);
     steps_.erase(steps_.begin());
     --at_;
     --top_;
