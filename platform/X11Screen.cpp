@@ -170,7 +170,10 @@ bool WaitUnmapped(unsigned long window, int limitMs) {
         std::free(owner);
     }
     std::free(atom);
-    if (composited) QThread::msleep(unsigned(std::clamp(limitMs - int(waited.elapsed()), 0, 34)));
+    // Without a compositor the windows under the toolbar repaint what it uncovered
+    // themselves, and nothing tells us when they are done: the caller waits the old way.
+    if (!composited) return false;
+    QThread::msleep(unsigned(std::clamp(limitMs - int(waited.elapsed()), 0, 34)));
     return true;
 }
 

@@ -11,8 +11,9 @@ bool Available();
 // The whole root window as an opaque RGB32 image; null when the display is not the
 // usual 24-bit true colour, or the read failed.
 QImage CaptureRoot();
-// True once the server confirms the window is unmapped (a compositor then gets the
-// frame it needs to take it off the screen, within limitMs). False when that cannot be
-// confirmed, and the caller waits the old way.
+// True once the server confirms the window is unmapped and a compositor has had the
+// frame it needs to take it off the screen (within limitMs). False when that cannot be
+// known (no compositor: the windows beneath repaint in their own time), and the caller
+// waits the old way.
 bool WaitUnmapped(unsigned long window, int limitMs);
 }  // namespace X11Screen
