@@ -226,11 +226,12 @@ void DrawingSurface::OpenPictureFile() {
         ShowMessage(loaded.failure);
         return;
     }
-    // The history holds the picture itself, so the gallery never enters it and need
-    // not be hidden for the push.
+    // Recorded once placed, as one step: pushed before, the placed picture was in no
+    // state, so redo could not bring it back and undoing the next stroke lost it too.
+    // The history holds the picture itself, so the gallery never enters it.
+    PlacePicture(loaded.image);
     Toolbar().SetUndoEnabled(true);
     Toolbar().PushHistory();
-    PlacePicture(loaded.image);
 }
 
 void DrawingSurface::PlacePicture(const QImage& picture) {

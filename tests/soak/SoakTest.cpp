@@ -560,9 +560,9 @@ private:
     bool unrecordedEdges_ = false;
     // PEMBLO_SOAK_TRACE=1 prints every step, for reading a replayed failure.
     bool trace_ = qEnvironmentVariableIsSet("PEMBLO_SOAK_TRACE");
-    // PEMBLO_SOAK_STRICT=1 makes a leftover preview fail the run; by default it is
-    // counted and the first one printed.
-    bool strict_ = qEnvironmentVariableIsSet("PEMBLO_SOAK_STRICT");
+    // A leftover preview fails the run; PEMBLO_SOAK_LENIENT=1 only counts them and
+    // prints the first, for hunting several at once.
+    bool strict_ = !qEnvironmentVariableIsSet("PEMBLO_SOAK_LENIENT");
     std::string detail_;
 };
 
@@ -639,7 +639,7 @@ TEST_F(SoakTest, RandomSessionKeepsEveryInvariant) {
     std::printf("soak: %ld steps in %.1f s, seed %u%s\n", steps, took, seed,
                 HasFailure() ? " - FAILED, replay with this seed" : "");
     if (soak.residues_ > 0)
-        std::printf("soak: %ld leftover previews (PEMBLO_SOAK_STRICT=1 fails on them); first: %s\n",
+        std::printf("soak: %ld leftover previews; first: %s\n",
                     soak.residues_, soak.firstResidue_.c_str());
 }
 

@@ -606,8 +606,8 @@ TEST_F(ImageFilesTest, OpenFitsAndCentresThePicture) {
     }
 }
 
-// The state before the picture is pushed first, so one undo takes the picture away;
-// opening after an undo ends the redo.
+// The placed picture is recorded as one step: one undo takes it away, redo brings it
+// back; opening after an undo ends the redo.
 TEST_F(ImageFilesTest, OpenIsOneUndoableStep) {
     SwitchOn();
     const QString path = Path(QStringLiteral("p.bmp"));
@@ -620,15 +620,18 @@ TEST_F(ImageFilesTest, OpenIsOneUndoableStep) {
     const int count = MainToolbar->HistoryCount;
 
     Open(path);
-    EXPECT_NE(Picture(), before);
+    const QImage opened = Picture();
+    EXPECT_NE(opened, before);
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_EQ(MainToolbar->History[count + 1].Image(), before);
+    EXPECT_EQ(MainToolbar->History[count + 1].Image(), opened);
     EXPECT_EQ(MainToolbar->RedoCount, 0);
     EXPECT_FALSE(MainToolbar->RedoEnabled());
     EXPECT_TRUE(MainToolbar->UndoEnabled());
 
     MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), before);
+    MainToolbar->SpeedButton79Click();
+    EXPECT_EQ(Picture(), opened);
 }
 
 // Placing works in picture pixels at 100 %, whatever the view's zoom and pan.
