@@ -1,4 +1,5 @@
 #include "platform/HotKey.h"
+#include "platform/X11Screen.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -104,11 +105,7 @@ std::uint32_t KeysymOf(unsigned vk) {
     return 0;
 }
 
-xcb_connection_t* X11Connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+xcb_connection_t* X11Connection() { return X11Screen::Connection(); }
 
 std::vector<xcb_window_t> RootWindows(xcb_connection_t* c) {
     std::vector<xcb_window_t> roots;

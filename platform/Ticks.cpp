@@ -1,4 +1,5 @@
 #include "platform/Ticks.h"
+#include "platform/X11Screen.h"
 
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -28,10 +29,7 @@ const QElapsedTimer& ProgramClock() {
 // Sends what Qt has queued for the X server (an unmap, say) right away, so the
 // server acts on it while we wait instead of when the event loop next blocks.
 void FlushWindowSystem() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
-    }
+    if (xcb_connection_t* connection = X11Screen::Connection()) xcb_flush(connection);
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include <xcb/xcb.h>
 
 namespace X11Screen {
-namespace {
 
 xcb_connection_t* Connection() {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 xcb_screen_t* DefaultScreen(xcb_connection_t* c) {
     // The program draws on the screen Qt opened; Qt opens the display's default one.

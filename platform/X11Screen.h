@@ -5,7 +5,11 @@
 
 #include <QImage>
 
+struct xcb_connection_t;
+
 namespace X11Screen {
+// The program's X connection; null off X11 (offscreen, Wayland).
+xcb_connection_t* Connection();
 // Running on an X11 display.
 bool Available();
 // The whole root window as an opaque RGB32 image; null when the display is not the
