@@ -98,10 +98,11 @@ QImage CaptureShm(xcb_connection_t* c, xcb_window_t root, int w, int h) {
                   [](void* m) { shmdt(m); }, memory);
 }
 
-QImage CaptureSocket(xcb_connection_t* c, xcb_window_t root, int w, int h) {
+QImage CaptureSocket(xcb_connection_t* c, xcb_window_t root, int x, int y, int w, int h) {
     xcb_generic_error_t* error = nullptr;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, uint16_t(w), uint16_t(h), ~0u), &error);
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), ~0u),
+        &error);
     std::free(error);
     if (!reply) return {};
     QImage image;
@@ -127,7 +128,36 @@ QImage CaptureRoot() {
         QImage image = CaptureShm(c, screen->root, w, h);
         if (!image.isNull()) return image;
     }
-    return CaptureSocket(c, screen->root, w, h);
+    return CaptureSocket(c, screen->root, 0, 0, w, h);
+}
+
+QImage CaptureArea(const QRect& area) {
+    xcb_connection_t* c = Connection();
+    if (!c) return {};
+    xcb_screen_t* screen = DefaultScreen(c);
+    if (!screen || screen->root_depth != 24 || BitsPerPixel(c, 24) != 32) return {};
+    const QRect r = area & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    if (r.isEmpty()) return {};
+    return CaptureSocket(c, screen->root, r.x(), r.y(), r.width(), r.height());
+}
+
+bool WaitUncovered(const QRect& area, const QImage& covered, int limitMs) {
+    if (covered.isNull()) return false;
+    QElapsedTimer waited;
+    waited.start();
+    QImage last;
+    bool changed = false;
+    while (waited.elapsed() < limitMs) {
+        QThread::msleep(changed ? 30 : 5);
+        const QImage now = CaptureArea(area);
+        if (now.isNull()) return false;
+        // Once the window's pixels are gone, the window beneath may still be drawing
+        // (a repaint in several pieces): done when a look a moment later shows no change.
+        if (changed && now == last) return true;
+        if (now != covered) changed = true;
+        last = now;
+    }
+    return false;
 }
 
 bool WaitUnmapped(unsigned long window, int limitMs) {

@@ -4,6 +4,7 @@
 // window the program hid is really off the screen.
 
 #include <QImage>
+#include <QRect>
 
 struct xcb_connection_t;
 
@@ -20,4 +21,12 @@ QImage CaptureRoot();
 // known (no compositor: the windows beneath repaint in their own time), and the caller
 // waits the old way.
 bool WaitUnmapped(unsigned long window, int limitMs);
+// The part of the screen within area (clipped to it), read through the socket: for small
+// areas; null when it cannot be read.
+QImage CaptureArea(const QRect& area);
+// Without a compositor, a hidden window's pixels stay on the screen until the windows
+// beneath repaint, and nothing says when they have. Watches area until it no longer
+// shows covered (what the window looked like there) and has settled; false when that
+// did not happen within limitMs.
+bool WaitUncovered(const QRect& area, const QImage& covered, int limitMs);
 }  // namespace X11Screen

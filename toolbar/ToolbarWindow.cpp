@@ -309,9 +309,15 @@ void ToolbarWindow::jiaobianstart() {
     switchOnTime.start();
 
     // The toolbar must be off the screen before the capture: as soon as the X server
-    // says so, or after the old fixed pause where it cannot.
+    // says so, or, without a compositor, once what lay beneath has repainted over it
+    // (under load that can take far longer than any fixed pause).
+    const QRect covered = frameGeometry();
+    const QImage toolbarPixels = X11Screen::CaptureArea(covered);
     hide();
-    if (!X11Screen::WaitUnmapped(winId(), 100)) BusyWait(100);
+    if (!X11Screen::WaitUnmapped(winId(), 100)) {
+        if (toolbarPixels.isNull()) BusyWait(100);
+        else X11Screen::WaitUncovered(covered, toolbarPixels, 1000);
+    }
 
     auto* surface = new DrawingSurface();
     CurrentSurface = surface;

@@ -93,6 +93,18 @@ QRect ToolbarRect() {
     return QRect(x, y, w, h);
 }
 
+QRect SettledToolbarRect() {
+    // The toolbar grows and moves in steps as the tool panel comes out.
+    QRect last = ToolbarRect();
+    for (int i = 0; i < 30; ++i) {
+        Pump(200);
+        const QRect now = ToolbarRect();
+        if (now == last && i >= 1) return now;
+        last = now;
+    }
+    return last;
+}
+
 // Pixels of the screen that differ from what the pattern shifted by offset predicts,
 // outside the excluded rectangle.
 int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded) {
@@ -167,8 +179,7 @@ QRect Pemblo::SwitchOn() {
         ClickAt(docked.topLeft() + QPoint(16 + 10, 20));
     }
     EXPECT_TRUE(WaitFor(on)) << "the pointer did not switch on";
-    Pump(500);
-    return ToolbarRect();
+    return SettledToolbarRect();
 }
 
 }  // namespace e2e

@@ -51,6 +51,8 @@ void DragOnScreen(QPoint from, QPoint to, int steps = 6);
 QImage GrabScreen();
 // Screen rectangle of the toolbar window, found by its caption.
 QRect ToolbarRect();
+// The toolbar's place once it has stopped changing (a few looks apart).
+QRect SettledToolbarRect();
 // Pixels (every third) of the screen that differ from what the pattern shifted by
 // offset predicts, inside region and outside the excluded rectangle.
 int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded);

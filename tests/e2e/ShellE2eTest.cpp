@@ -24,7 +24,7 @@ TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
         toolbar = ToolbarRect();
         return toolbar.width() > 200;  // the tool panel is out: the pointer is on
     }));
-    Pump(500);
+    toolbar = SettledToolbarRect();
 
     // The surface shows the desktop as it was, everywhere but under the toolbar.
     QImage on = GrabScreen();
