@@ -20,38 +20,6 @@ QPoint SaveButton(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 +
 QPoint OpenButton(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 + 127 + 16, 48 + 12); }
 QPoint LineTool(const QRect& toolbar) { return toolbar.topLeft() + QPoint(38 + 28 + 10, 24 + 10); }
 
-QSet<QString> VisibleWindows() {
-    const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", ""});
-    const QStringList list = ids.split('\n', Qt::SkipEmptyParts);
-    return QSet<QString>(list.begin(), list.end());
-}
-
-// Waits for a window that was not there before, with a title containing titlePart.
-QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart) {
-    QString found;
-    WaitFor([&] {
-        for (const QString& id : VisibleWindows())
-            if (!before.contains(id) &&
-                Run(QStringLiteral("xdotool"), {"getwindowname", id}).contains(titlePart)) {
-                found = id;
-                return true;
-            }
-        return false;
-    });
-    return found;
-}
-
-bool WindowGone(const QString& id) { return !VisibleWindows().contains(id); }
-
-// Types a file name into the real Qt file dialog (its name field has the focus and
-// the offered name selected) and presses Return.
-void AnswerFileDialog(const QString& dialog, const QString& fileName) {
-    Xdo({"windowfocus", "--sync", dialog});
-    Xdo({"key", "ctrl+a"});
-    Xdo({"type", "--delay", "5", fileName});
-    Xdo({"key", "Return"});
-}
-
 // What the saved view must hold: the screen as it was, except under the toolbar,
 // which floats above the picture and hides the desktop captured there.
 QRgb Expected(const QImage& shown, const QRect& toolbar, int x, int y) {

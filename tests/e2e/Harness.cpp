@@ -93,6 +93,38 @@ QRect ToolbarRect() {
     return QRect(x, y, w, h);
 }
 
+QSet<QString> VisibleWindows() {
+    const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", ""});
+    const QStringList list = ids.split('\n', Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Waits for a window that was not there before, with a title containing titlePart.
+QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart, int ms) {
+    QString found;
+    WaitFor([&] {
+        for (const QString& id : VisibleWindows())
+            if (!before.contains(id) &&
+                Run(QStringLiteral("xdotool"), {"getwindowname", id}).contains(titlePart)) {
+                found = id;
+                return true;
+            }
+        return false;
+    }, ms);
+    return found;
+}
+
+bool WindowGone(const QString& id) { return !VisibleWindows().contains(id); }
+
+// Types a file name into the real Qt file dialog (its name field has the focus and
+// the offered name selected) and presses Return.
+void AnswerFileDialog(const QString& dialog, const QString& fileName) {
+    Xdo({"windowfocus", "--sync", dialog});
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "--delay", "5", fileName});
+    Xdo({"key", "Return"});
+}
+
 QRect SettledToolbarRect() {
     // The toolbar grows and moves in steps as the tool panel comes out.
     QRect last = ToolbarRect();

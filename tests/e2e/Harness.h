@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -53,6 +54,15 @@ QImage GrabScreen();
 QRect ToolbarRect();
 // The toolbar's place once it has stopped changing (a few looks apart).
 QRect SettledToolbarRect();
+// The visible windows' ids.
+QSet<QString> VisibleWindows();
+// Waits for a window that was not there before, with a title containing titlePart;
+// empty when none came.
+QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart, int ms = 10000);
+bool WindowGone(const QString& id);
+// Types a file name into the real Qt file dialog (its name field has the focus and
+// the offered name selected) and presses Return.
+void AnswerFileDialog(const QString& dialog, const QString& fileName);
 // Pixels (every third) of the screen that differ from what the pattern shifted by
 // offset predicts, inside region and outside the excluded rectangle.
 int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded);
