@@ -70,7 +70,8 @@ void PushFullPage(benchmark::State& state) {
     c.Brush.Style = bsSolid;
     for (auto _ : state) {
         state.PauseTiming();
-        c.Brush.Color = RGB(n * 40 % 256, ++n * 90 % 256, 100);
+        ++n;
+        c.Brush.Color = RGB(n * 40 % 256, n * 90 % 256, 100);
         c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
         state.ResumeTiming();
         MainToolbar->PushHistory();

@@ -2,6 +2,7 @@
 // slot 0, stepped through by the toolbar's undo and redo buttons.
 
 #include <cstring>
+#include <sys/mman.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,16 @@
 
 namespace {
 ToolbarState* toolbarState = nullptr;
+
+// A fresh screen-sized buffer faults in page by page on its first write, which costs
+// many times the write itself; in 2 MB pages it faults a few hundred times less.
+void AdviseHugePages(QImage& image) {
+    constexpr uintptr_t huge = 2u << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(image.bits());
+    const uintptr_t end = begin + uintptr_t(image.sizeInBytes());
+    const uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = end & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // With the check on (tests), the picture must now be the slot's, everywhere.
 void CheckRestored(DrawingSurface& surface, const TBitmap& slot) {
@@ -107,9 +118,32 @@ void THistoryRing::Record(int slot, const TBitmap& picture, std::optional<QRect>
         return;
     }
     MoveTo(slot - 1);
-    steps_.resize(size_t(slot - 1 - bottom_));
+    while (steps_.size() > size_t(slot - 1 - bottom_)) {
+        Recycle(std::move(steps_.back().pixels));
+        steps_.pop_back();
+    }
     Step step;
-    step.rect = ChangedRect(whole_.Image(), picture.Image(), within.value_or(whole_.Image().rect()));
+    const QRect all = whole_.Image().rect();
+    if (within && within->contains(all)) {
+        // A step over the whole picture (a fill, a clear): the old whole picture itself
+        // becomes the step, and the new one goes into a spare buffer, warm from a step
+        // dropped earlier where there is one: no comparing, one copy.
+        step.rect = all;
+        step.pixels = std::move(whole_.Image());
+        QImage next = std::exchange(spare_, QImage());
+        if (next.size() != all.size()) {
+            next = QImage(all.size(), QImage::Format_RGB32);
+            AdviseHugePages(next);
+        }
+        const QImage& source = picture.Image();
+        const size_t rowBytes = size_t(all.width()) * sizeof(QRgb);
+        for (int y = 0; y < all.height(); ++y) std::memcpy(next.scanLine(y), source.constScanLine(y), rowBytes);
+        whole_.Image() = std::move(next);
+        steps_.push_back(std::move(step));
+        at_ = top_ = slot;
+        return;
+    }
+    step.rect = ChangedRect(whole_.Image(), picture.Image(), within.value_or(all));
     // Tests run with this check on: a write that did not report its pixels would be
     // left out of the step, and undo would leave it behind.
     static const bool check = qEnvironmentVariableIsSet("PEMBLO_CHECK_HISTORY");
@@ -151,6 +185,11 @@ void THistoryRing::MoveTo(int slot) {
 void THistoryRing::Swap(Step& step) {
     if (step.rect.isEmpty()) return;
     QImage& image = whole_.Image();
+    if (step.rect == image.rect() && step.pixels.size() == image.size()) {
+        // A whole-picture step: the two pictures trade places.
+        std::swap(image, step.pixels);
+        return;
+    }
     const size_t bytes = size_t(step.rect.width()) * sizeof(QRgb);
     std::vector<QRgb> row(size_t(step.rect.width()));
     for (int y = 0; y < step.rect.height(); ++y) {
@@ -188,12 +227,21 @@ void THistoryRing::DropOldest() {
     // The step into slot 2 only leads back to slot 1, which goes: it can simply be
     // dropped, unless the whole picture is at slot 1 and must first step up to 2.
     if (at_ < 2) MoveTo(2);
+    Recycle(std::move(steps_.front().pixels));
     steps_.erase(steps_.begin());
     --at_;
     --top_;
 }
 
+void THistoryRing::Recycle(QImage&& pixels) {
+    // One whole-picture buffer is kept back for the next whole-picture step: a fresh
+    // screen-sized buffer costs far more to fault in than to fill.
+    if (spare_.isNull() && pixels.size() == whole_.Image().size() && pixels.isDetached())
+        spare_ = std::move(pixels);
+}
+
 void THistoryRing::ClearStates() {
+    spare_ = QImage();
     whole_.FreeImage();
     steps_.clear();
     steps_.shrink_to_fit();
@@ -203,6 +251,7 @@ void THistoryRing::ClearStates() {
 qsizetype THistoryRing::Bytes() const {
     qsizetype bytes = first_.Image().sizeInBytes() + whole_.Image().sizeInBytes();
     for (const Step& step : steps_) bytes += step.pixels.sizeInBytes();
+    bytes += spare_.sizeInBytes();
     return bytes;
 }
 

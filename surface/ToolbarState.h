@@ -59,6 +59,8 @@ private:
     // Exchanges the pixels of step's rectangle between the whole picture and the step.
     void Swap(Step& step);
     Step& StepInto(int slot) { return steps_[size_t(slot - bottom_ - 1)]; }
+    // Keeps a dropped step's whole-picture buffer for reuse.
+    void Recycle(QImage&& pixels);
 
     TBitmap first_;            // slot 0
     TBitmap whole_;            // the slot at_
@@ -66,6 +68,7 @@ private:
     int at_ = 0;               // slot whole_ holds
     int top_ = 0;
     std::vector<Step> steps_;  // steps into slots bottom_ + 1..top_
+    QImage spare_;             // a whole-picture buffer from a dropped step, for the next
 };
 
 class ToolbarState {

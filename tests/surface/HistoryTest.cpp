@@ -156,8 +156,9 @@ TEST_F(HistoryTest, SmallStrokesCostWhatTheyChangedAt4K) {
     EXPECT_EQ(MainToolbar->History.Bytes(), 0);
 }
 
-// Each step keeps only what was drawn since the picture last showed a state, so any
-// mix of strokes, undos, redos and dropped states must still walk exactly through the
+// Each step keeps only what was drawn since the picture last showed a state (or, for
+// clear-all, the whole picture, whose buffers are then reused), so any mix of strokes,
+// clear-alls, undos, redos and dropped states must still walk exactly through the
 // pictures a plain array of twenty-one would hold.
 TEST_F(HistoryTest, RandomSessionsWalkTheSameStatesAsWholePictures) {
     for (unsigned seed : {1u, 2u, 3u}) {
@@ -171,14 +172,19 @@ TEST_F(HistoryTest, RandomSessionsWalkTheSameStatesAsWholePictures) {
         int redoable = 0;
         for (int step = 0; step < 120; ++step) {
             SCOPED_TRACE(step);
-            const int action = pick(10);
-            if (action < 6) {
-                MainToolbar->CurrentTool = kPenCode;
-                // Anywhere, edges and beyond included, sometimes not moving at all.
-                const QPoint from(pick(1100) - 40, pick(840) - 40);
-                const QPoint to = action == 0 ? from : QPoint(pick(1100) - 40, pick(840) - 40);
+            const int action = pick(11);
+            if (action < 6 || action == 10) {
                 const int before = MainToolbar->HistoryCount;
-                Drag(from, to);
+                if (action == 10) {
+                    // Clear-all: a step over the whole picture.
+                    MainToolbar->SpeedButton5Click();
+                } else {
+                    MainToolbar->CurrentTool = kPenCode;
+                    // Anywhere, edges and beyond included, sometimes not moving at all.
+                    const QPoint from(pick(1100) - 40, pick(840) - 40);
+                    const QPoint to = action == 0 ? from : QPoint(pick(1100) - 40, pick(840) - 40);
+                    Drag(from, to);
+                }
                 states.resize(size_t(before) + 1);
                 states.push_back(Picture());
                 if (states.size() > 21) states.erase(states.begin() + 1);
