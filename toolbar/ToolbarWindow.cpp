@@ -357,13 +357,15 @@ void ToolbarWindow::jiaobianend() {
     SpeedButton25->setEnabled(false);
     if (CurrentSurface) {
         CurrentSurface->AbandonFigure();
-        StoreCurrentPage(*CurrentSurface, *this);
         // Switched off, the drawing is gone by design: nothing is left to restore.
         Autosave::Discard();
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;
         surface->close();
     }
+    // The boards start blank at the next switch-on (the toolbar's show resets them), so
+    // no page is kept, nor stored first: nothing screen-sized is held while off.
+    ResetBoardPages(*this);
     PointerOn = false;
     SpeedButton49->hide();
     SpeedButton25->hide();

@@ -320,7 +320,13 @@ TEST_F(BoardsTest, BoardsStartBlankAtTheNextSwitchOn) {
     Next();
     Next();
     Stroke(1);
+    OpenBlack();
+    Stroke(2);
     SwitchOff();
+    // Nothing screen-sized is held while the pointer is off.
+    EXPECT_EQ(StoredPages(MainToolbar->WhiteboardPages), 0);
+    EXPECT_EQ(StoredPages(MainToolbar->BlackboardPages), 0);
+    EXPECT_EQ(MainToolbar->History.Bytes(), 0);
     SwitchOn();
     EXPECT_EQ(CurrentSurface->SurfaceMode, QStringLiteral("normal"));
     EXPECT_EQ(Picture(), DesktopPattern());
