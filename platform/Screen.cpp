@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <optional>
 
+#include "platform/PortalScreenshot.h"
 #include "platform/X11Screen.h"
 
 namespace Screen {
@@ -43,6 +44,14 @@ QImage Capture() {
     if (!screen || !CanGrab()) return QImage();
     const QSize size = Size();
     if (size.isEmpty()) return QImage();
+    if (PortalScreenshot::WaylandSession()) {
+        // The compositor's picture of the whole desktop; this screen's part of it.
+        QImage shot = PortalScreenshot::Capture();
+        if (shot.isNull()) return QImage();
+        const QRect desktop = screen->virtualGeometry(), area = screen->geometry();
+        if (shot.size() == desktop.size()) return shot.copy(area.translated(-desktop.topLeft()));
+        return shot.size() == size ? shot : shot.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (X11Screen::Available() && screen->devicePixelRatio() == 1.0) {
         const QImage root = X11Screen::CaptureRoot();
         const QRect area = screen->geometry();

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "platform/Dialogs.h"
+#include "platform/PortalScreenshot.h"
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
 #include "surface/Keys.h"
@@ -203,7 +204,11 @@ void DrawingSurface::FormShow() {
     SurfacePenColor = clBlack;
 
     if (CaptureFailed) {
-        ShowMessage(QStringLiteral("无法截取屏幕画面，将显示空白画面。请在 X11 桌面上运行本程序。"));
+        ShowMessage(PortalScreenshot::WaylandSession()
+                        ? QStringLiteral("无法通过桌面门户截取屏幕画面，将显示空白画面。"
+                                         "请安装 xdg-desktop-portal 及本桌面的门户后端"
+                                         "（GNOME、KDE 或 wlroots），或改用 X11 会话登录。")
+                        : QStringLiteral("无法截取屏幕画面，将显示空白画面。请在 X11 桌面上运行本程序。"));
         CaptureFailed = false;
     }
 }
