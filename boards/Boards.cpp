@@ -215,7 +215,8 @@ void ClearAll(DrawingSurface& surface, ToolbarState& toolbar) {
     // The stored pages are left alone: the cleared page is stored when it is left.
     const TBitmap& clean = OnBoard(surface) ? surface.Image2->Picture() : *surface.ScreenBitmap;
     const bool changed = surface.Picture().Image() != clean.Image();
-    surface.Picture().Assign(clean);
+    // Nothing drawn (as at every switch-on): no copy, and no whole-screen repaint.
+    if (changed) surface.Picture().Assign(clean);
 
     if (surface.RecordHistory) {
         toolbar.PushHistory();

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QWheelEvent>
 
 #include "platform/Dialogs.h"
@@ -45,8 +46,24 @@ DrawingSurface::DrawingSurface(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     // pixels around it.
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The same colours whether or not the surface is the active window: otherwise Qt
+    // repaints the whole frozen screen at every activation change, at switch-on and at
+    // every click on the toolbar.
+    // (Built afresh: a copy of the application's palette keeps its NoRole entries, which
+    // differ between the groups and cannot be set.)
+    const QPalette active = palette();
+    auto brush = [&](QPalette::ColorRole role) { return active.brush(QPalette::Active, role); };
+    QPalette colours(brush(QPalette::WindowText), brush(QPalette::Button), brush(QPalette::Light),
+                     brush(QPalette::Dark), brush(QPalette::Mid), brush(QPalette::Text),
+                     brush(QPalette::BrightText), brush(QPalette::Base), brush(QPalette::Window));
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        if (role != QPalette::NoRole)
+            colours.setBrush(QPalette::All, QPalette::ColorRole(role), brush(QPalette::ColorRole(role)));
+    setPalette(colours);
 
     Image1 = new TImage(this);
+    Image1->installEventFilter(this);
+    installEventFilter(this);
     Image2 = new TImage(this);
     Image2->hide();
     Label3 = new QLabel(this);
@@ -184,7 +201,22 @@ void DrawingSurface::PlaceParameterPanels() {
 
 void DrawingSurface::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) {
+        wholePaintsAtShow_ = Image1->WholePaints();
+        repaintAfterShowPending_ = {this, Image1};
+        FormShow();
+    }
+}
+
+bool DrawingSurface::eventFilter(QObject* watched, QEvent* event) {
+    // Qt follows the show of a window and of each widget in it with a request to
+    // repaint all of it, even when the first expose has already painted it all: at 4K
+    // a second screen-sized paint at every switch-on. Dropped only when the whole
+    // picture has been painted since the show.
+    if (event->type() == QEvent::UpdateLater && repaintAfterShowPending_.remove(watched) &&
+        Image1->WholePaints() > wholePaintsAtShow_)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void DrawingSurface::FormShow() {

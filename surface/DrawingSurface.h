@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -142,6 +143,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Nothing on the surface shows focus; QWidget's own would repaint the whole screen.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -172,6 +177,10 @@ private:
         return slot;
     }
     std::vector<std::unique_ptr<StateBase>> states_;
+    // The picture's whole paints when the surface was last shown, and the widgets whose
+    // repaint request that Qt sends after a show is still to come.
+    quint64 wholePaintsAtShow_ = 0;
+    QSet<QObject*> repaintAfterShowPending_;
 };
 
 template <typename T>

@@ -68,6 +68,10 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (AfterNextPaint) QTimer::singleShot(0, this, std::exchange(AfterNextPaint, {}));
     QPainter p(this);
     const QRect area = event->rect();
+    if (area.contains(rect())) {
+        ++wholePaints_;
+        if (OnWholePaint) OnWholePaint();
+    }
     if (picture_.Empty()) {
         p.fillRect(area, Qt::white);
         return;

@@ -40,6 +40,10 @@ public:
     // Called once, after the next paint has been handed to the window system.
     std::function<void()> AfterNextPaint;
 
+    // How many paints so far have covered the whole widget, and who wants to hear of each.
+    quint64 WholePaints() const { return wholePaints_; }
+    std::function<void()> OnWholePaint;
+
     // Widget rectangle that shows the given picture rectangle.
     QRect PictureToWidget(const QRect& r) const;
 
@@ -61,4 +65,5 @@ private:
     QTimer frameTimer_;
     QElapsedTimer sinceLastPaint_;
     bool pressedInside_ = false;
+    quint64 wholePaints_ = 0;
 };

@@ -321,12 +321,15 @@ void ToolbarWindow::jiaobianstart() {
 
     auto* surface = new DrawingSurface();
     CurrentSurface = surface;
-    if (qEnvironmentVariableIsSet("PEMBLO_TIMING"))
+    if (qEnvironmentVariableIsSet("PEMBLO_TIMING")) {
         surface->Image1->AfterNextPaint = [switchOnTime, then = std::move(surface->Image1->AfterNextPaint)] {
             std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",
                          static_cast<long long>(switchOnTime.elapsed()));
             if (then) then();
         };
+        // Each is a screen-sized copy: there should be one per switch-on and per zoom.
+        surface->Image1->OnWholePaint = [] { std::fprintf(stderr, "pemblo: whole picture painted\n"); };
+    }
     // Built before the surface shows, which puts it at the height kept from the last run.
     AttachGallery(*surface);
     surface->setWindowState(Qt::WindowFullScreen);

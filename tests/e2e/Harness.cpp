@@ -167,8 +167,10 @@ void Pemblo::SetUp() {
     // Each test's autosave stays in its own folder: a program ended by the test's
     // terminate leaves files that must not offer a restore to the next test.
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("PEMBLO_TIMING"), QStringLiteral("1"));
     program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program_.setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
     program_.start(copy, {});
     ASSERT_TRUE(program_.waitForStarted());
     ASSERT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "toolbar window never appeared";
@@ -191,6 +193,15 @@ void Pemblo::TearDown() {
         program_.terminate();
         if (!program_.waitForFinished(5000)) program_.kill();
     }
+    // Into the test's log, where a sanitizer's report must be seen.
+    const QByteArray messages = ProgramMessages().toLocal8Bit();
+    if (!messages.isEmpty()) fprintf(stderr, "--- the program's standard error:\n%s", messages.constData());
+}
+
+QString Pemblo::ProgramMessages() const {
+    QFile log(dir_.filePath(QStringLiteral("stderr.log")));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(log.readAll());
 }
 
 QRect Pemblo::SwitchOn() {

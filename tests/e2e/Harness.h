@@ -80,6 +80,9 @@ protected:
     // Clicks the start button of the docked or pulled-out toolbar and waits until the
     // pointer is on (the tool panel is out).
     QRect SwitchOn();
+    // What the program has written to its standard error so far (it runs with
+    // PEMBLO_TIMING, so this includes its paint reports).
+    QString ProgramMessages() const;
 
     std::unique_ptr<Desktop> desktop_;
     QTemporaryDir dir_;

@@ -46,6 +46,11 @@ TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
         return true;
     })) << "the line did not appear";
     EXPECT_EQ(Mismatches(GrabScreen(), {}, QRect(0, 120, 700, 500), toolbar), 0);
+    // Each paint of the whole frozen screen is a screen-sized copy: one at switch-on;
+    // the click on the toolbar (the surface loses the activation) and the line
+    // repaint only what they change.
+    EXPECT_EQ(ProgramMessages().count(QStringLiteral("whole picture painted")), 1)
+        << ProgramMessages().toStdString();
 
     // Move state: SpeedButton2 at (160, 47) in the tool panel at (38, 0).
     const QPoint moveButton = toolbar.topLeft() + QPoint(38 + 160 + 24, 47 + 13);

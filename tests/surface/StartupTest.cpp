@@ -135,3 +135,13 @@ TEST_F(StartupTest, UnwritableOptionFileIsIgnoredSilently) {
     StartProgram();
     EXPECT_EQ(MainToolbar->Top(), 768 / 2);
 }
+
+// At 4K each paint of the frozen screen costs a screen-sized copy: the surface becoming
+// active or inactive (a click on the toolbar) must not repaint it.
+TEST_F(StartupTest, ActivationChangesDoNotRepaintTheFrozenScreen) {
+    SwitchOn();
+    // Qt repaints a widget at an activation change when these differ.
+    for (QWidget* w : {static_cast<QWidget*>(CurrentSurface), static_cast<QWidget*>(CurrentSurface->Image1)})
+        EXPECT_TRUE(w->palette().isEqual(QPalette::Active, QPalette::Inactive))
+            << w->metaObject()->className();
+}
