@@ -299,7 +299,7 @@ int DrawingSurface::NextStateSlot() {
 }
 
 void DrawingSurface::ToolChanged(int previousTool) {
-    const bool midDrag = ButtonDown && Toolbar().DrawMode;
+    const bool midDrag = (ButtonDown || PressUnderWay) && Toolbar().DrawMode;
     if (const Tool* previous = ToolFor(previousTool)) previous->Abandon(*this);
     DismissSelection();
     EndDrag();
@@ -333,7 +333,7 @@ void DrawingSurface::DismissSelection() {
 // A drag cut short by abandoning its figure: the remaining moves draw nothing, and the
 // release neither runs a tool step nor records the unchanged picture.
 void DrawingSurface::EndDrag() {
-    if (!ButtonDown) return;
+    if (!ButtonDown && !PressUnderWay) return;
     ButtonDown = false;
     DragAbandoned = true;
     PrevPoint = PressPoint;
@@ -371,6 +371,7 @@ void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int
     PressPoint = PrevPoint = MoveOrigin = MovePoint = CurPoint;
     SyncParameterPanels(Toolbar().CurrentTool);
     ButtonDown = true;
+    PressUnderWay = true;
     StrokeAborted = false;
     DragAbandoned = false;
     Paneltext->hide();
@@ -422,6 +423,7 @@ void DrawingSurface::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
 void DrawingSurface::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     Label3->hide();
     Panel125->setVisible(Toolbar().CurrentTool == 125);
+    PressUnderWay = false;
     if (PressPoint.X == 0 || PressPoint.Y == 0 || (X == 0 && Y == 0)) return;
     MapPointer(X, Y);
     ButtonDown = false;

@@ -82,6 +82,9 @@ public:
     // The figure of the drag in progress was abandoned (undo, tool change…): the
     // release runs no tool step and records nothing.
     bool DragAbandoned = false;
+    // From a press on the picture to its release, even when the tool has already
+    // finished with the press (a stamped mark clears ButtonDown at once).
+    bool PressUnderWay = false;
 
     // What a tool family remembers between events, created on first use and gone
     // with the surface. T is default-constructible or constructible from the surface.

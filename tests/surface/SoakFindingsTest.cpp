@@ -64,4 +64,29 @@ TEST_F(SoakFindingsTest, ToolChangeMidStrokeRecordsTheInk) {
     EXPECT_TRUE(Picture() == before);
 }
 
+// A tick (7) or cross (8) is stamped at the press and recorded at the release. A tool
+// chosen while the button is still down used to leave the stamp unrecorded, and handed
+// the release to the new tool, which had seen no press.
+TEST_F(SoakFindingsTest, ToolChangeWhileAMarkIsHeldRecordsTheMarkAndEndsThePress) {
+    for (const int mark : {7, 8}) {
+        for (const int next : {88, 23, 1}) {
+            SCOPED_TRACE(testing::Message() << "mark " << mark << " then tool " << next);
+            MainToolbar->ChooseTool(mark);
+            const QImage before = Picture();
+            const int count = MainToolbar->HistoryCount;
+            CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 250);
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 420, 300);
+            MainToolbar->ChooseTool(next);
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 500, 400);
+            CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 400);
+            ASSERT_NE(Picture(), before) << "no mark was stamped";
+
+            EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+            EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
+            MainToolbar->SpeedButton23Click();
+            EXPECT_TRUE(Picture() == before);
+        }
+    }
+}
+
 }  // namespace
