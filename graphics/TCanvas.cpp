@@ -451,7 +451,8 @@ namespace {
 
 // GDI draws an arc as a stretch of the whole ellipse's outline (RoundOutline, counter-
 // clockwise from the right): the pixels from the first one at or past the start radial
-// up to, not including, the first one at or past the end radial, drawn as an open line
+// up to, not including, the first one at or past the end radial (strictly past, for a
+// radial pointing below the middle row), drawn as an open line
 // (so a one-pixel pen also leaves out the last of them). Each quadrant of the outline is
 // the first one mirrored and measured from its own side of the middle, which for an even
 // size is a pixel away from the other side's; the radials are seen from the middle pixel
@@ -462,6 +463,9 @@ std::vector<Vertex> ArcOutline(int l, int t, int r, int b, int x3, int y3, int x
         ring = {{r - 1, t, true}, {l, t, true}, {l, b - 1, true}, {r - 1, b - 1, true}};
     else
         ring = RoundOutline(l, t, r, b, r - l, b - t);
+    // Each pixel once: an odd height's outline comes back to its first pixel.
+    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+        ring.pop_back();
     const int w = r - l, h = b - t;
     const long long right = (long long)l + w / 2, left = (long long)r - 1 - w / 2;
     const long long upper = (long long)t + h - 1 - h / 2, lower = (long long)t + h / 2;
@@ -477,14 +481,16 @@ std::vector<Vertex> ArcOutline(int l, int t, int r, int b, int x3, int y3, int x
     };
     std::vector<double> turns(ring.size());
     for (size_t i = 0; i < ring.size(); ++i) turns[i] = pixelTurn(ring[i]);
-    // The first pixel at or past a radial, going counter-clockwise.
+    // The first pixel at or past a radial, going counter-clockwise; past it, strictly,
+    // for a radial pointing below the middle row.
     const auto firstPast = [&](long long x, long long y) {
         const double radial = turn(x - right, lower - y);
+        const bool strict = y > lower;
         size_t best = 0;
         double bestGap = full + 1;
         for (size_t i = 0; i < ring.size(); ++i) {
             double gap = turns[i] - radial;
-            if (gap < 0) gap += full;
+            if (gap < 0 || (strict && gap == 0)) gap += full;
             if (gap < bestGap) bestGap = gap, best = i;
         }
         return best;

@@ -22,19 +22,23 @@ using Allowance = std::map<QString, int>;
 const std::map<QString, Allowance>& Allowances() {
     static const std::map<QString, Allowance> table = {
         {"arcs-fills", {}},
+        {"beziers", {}},
         {"dash-outlines", {}},
         {"dashes-bg", {}},
         {"ellipse-sizes", {}},
+        {"floodfills", {}},
         // Wine's ExtFloodFill mixes the brush by the pen mode; ours paints it as it is,
         // the rule the fill tools are built on (not checked against Windows): the two
         // fills in R2_XORPEN differ over their whole area, 108 x 108 pixels each.
         {"floodfill-rop", {{"line 12", 108 * 108}, {"line 13", 108 * 108}}},
         {"hatches", {}},
         {"lines", {}},
+        {"polylines", {}},
         {"rops", {}},
         {"rops-shapes", {}},
         {"shapes", {}},
         {"small-ellipses", {}},
+        {"wide-arcs", {}},
         {"wide-lines", {}},
         {"xor-once", {}},
         {"xor-twice", {}},
