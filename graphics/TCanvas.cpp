@@ -223,11 +223,19 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     const bool fill = figure.filled && brush.Style != bsClear;
     if (!outline && !fill) return;
 
-    // QRectF's union skips empty rectangles, so a figure of one point needs its own start.
+    // QRectF's union skips empty rectangles, so the outline's extent is taken by hand.
     QRectF bounds = figure.path.isEmpty() ? QRectF() : figure.path.controlPointRect();
-    for (const Vertex& v : figure.thin) {
-        if (bounds.isNull() && figure.path.isEmpty()) bounds = QRectF(v.x, v.y, 0, 0);
-        bounds |= QRectF(v.x, v.y, 0, 0);
+    if (!figure.thin.empty()) {
+        double x0 = figure.thin[0].x, x1 = x0, y0 = figure.thin[0].y, y1 = y0;
+        for (const Vertex& v : figure.thin) {
+            x0 = std::min(x0, double(v.x)), x1 = std::max(x1, double(v.x));
+            y0 = std::min(y0, double(v.y)), y1 = std::max(y1, double(v.y));
+        }
+        if (!figure.path.isEmpty()) {
+            x0 = std::min(x0, bounds.left()), x1 = std::max(x1, bounds.right());
+            y0 = std::min(y0, bounds.top()), y1 = std::max(y1, bounds.bottom());
+        }
+        bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
     }
     const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
     bounds.adjust(-margin, -margin, margin, margin);
@@ -510,8 +518,11 @@ void DrawArcFigure(TCanvas& canvas, ArcKind kind, int x1, int y1, int x2, int y2
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
     Figure figure;
     figure.thin = ArcOutline(l, t, r, b, x3, y3, x4, y4);
-    figure.path.moveTo(figure.thin.front().x, figure.thin.front().y);
-    for (const Vertex& v : figure.thin) figure.path.lineTo(v.x, v.y);
+    if (kind != ArcKind::Arc) {
+        // The interior a wide pen or no pen leaves to the brush.
+        figure.path.moveTo(figure.thin.front().x, figure.thin.front().y);
+        for (const Vertex& v : figure.thin) figure.path.lineTo(v.x, v.y);
+    }
     if (kind == ArcKind::Pie) {
         const int cx = l + (r - l) / 2, cy = t + (b - t) / 2;
         figure.path.lineTo(cx, cy);
