@@ -477,31 +477,37 @@ std::vector<Vertex> ArcOutline(int l, int t, int r, int b, int x3, int y3, int x
     const int w = r - l, h = b - t;
     const long long right = (long long)l + w / 2, left = (long long)r - 1 - w / 2;
     const long long upper = (long long)t + h - 1 - h / 2, lower = (long long)t + h / 2;
-    const double full = 2 * std::numbers::pi;
-    const auto turn = [&](long long dx, long long dyUp) {
-        const double a = std::atan2(double(dyUp), double(dx));
-        return a < 0 ? a + full : a;
+    // Directions as integer vectors (y up), ordered by their turn counter-clockwise
+    // from the right, exactly: by half-turn, then by the sign of the cross product.
+    struct Dir {
+        long long x, y;
     };
-    const auto pixelTurn = [&](const Vertex& v) {
+    const auto half = [](const Dir& d) { return d.y > 0 || (d.y == 0 && d.x >= 0) ? 0 : 1; };
+    const auto before = [&](const Dir& a, const Dir& b) {
+        const int ha = half(a), hb = half(b);
+        if (ha != hb) return ha < hb;
+        return (__int128)a.x * b.y - (__int128)a.y * b.x > 0;
+    };
+    const auto pixelDir = [&](const Vertex& v) {
         const long long dx = v.x >= right ? v.x - right : v.x <= left ? v.x - left : 0;
         const long long dy = v.y <= upper ? upper - v.y : v.y >= lower ? lower - v.y : 0;
-        return turn(dx, dy);
+        return dx == 0 && dy == 0 ? Dir{1, 0} : Dir{dx, dy};
     };
-    std::vector<double> turns(ring.size());
-    for (size_t i = 0; i < ring.size(); ++i) turns[i] = pixelTurn(ring[i]);
     // The first pixel at or past a radial, going counter-clockwise; past it, strictly,
-    // for a radial pointing below the middle row.
+    // for a radial pointing below the middle row. One pass of cheap comparisons.
     const auto firstPast = [&](long long x, long long y) {
-        const double radial = turn(x - right, lower - y);
+        Dir radial{x - right, lower - y};
+        if (radial.x == 0 && radial.y == 0) radial = {1, 0};
         const bool strict = y > lower;
-        size_t best = 0;
-        double bestGap = full + 1;
+        size_t best = ring.size(), lowest = 0;
+        Dir bestDir{}, lowestDir = pixelDir(ring[0]);
         for (size_t i = 0; i < ring.size(); ++i) {
-            double gap = turns[i] - radial;
-            if (gap < 0 || (strict && gap == 0)) gap += full;
-            if (gap < bestGap) bestGap = gap, best = i;
+            const Dir d = pixelDir(ring[i]);
+            if (before(d, lowestDir)) lowest = i, lowestDir = d;
+            const bool past = strict ? before(radial, d) : !before(d, radial);
+            if (past && (best == ring.size() || before(d, bestDir))) best = i, bestDir = d;
         }
-        return best;
+        return best == ring.size() ? lowest : best;
     };
     const size_t s = firstPast(x3, y3), e = firstPast(x4, y4);
     size_t count = (e + ring.size() - s) % ring.size();
