@@ -74,13 +74,6 @@ void AddThin(std::vector<Vertex>& thin, double x, double y, bool hard) {
     thin.push_back(v);
 }
 
-// Enough points that neighbours are under a pixel apart, within a sane bound.
-int CurveSteps(double length) {
-    const double steps = std::ceil(length / 0.7);
-    if (!(steps >= 2)) return 2;
-    return int(std::min(steps, 200000.0));
-}
-
 struct EllipseGeometry {
     double cx, cy, rx, ry;
     QRectF Rect() const { return QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry); }
@@ -90,77 +83,6 @@ struct EllipseGeometry {
 // outermost ones.
 EllipseGeometry EllipseIn(double l, double t, double r, double b) {
     return {(l + r - 1) / 2, (t + b - 1) / 2, std::max(0.0, (r - l - 1) / 2), std::max(0.0, (b - t - 1) / 2)};
-}
-
-// One quarter of an ellipse sampled at t = i * (pi/2) / n, i = 0..n, mirrored into the
-// other three. The mirrored offsets are exact negations, and a circle's quarter is
-// exactly symmetric about its diagonal, so with rounding that is symmetric about the
-// centre a thin circle comes out with all eight symmetries.
-class EllipseTable {
-public:
-    EllipseTable(double rx, double ry) : rx_(rx), ry_(ry) {
-        n_ = CurveSteps(std::numbers::pi / 2 * std::max(rx, ry));
-        const double h = std::numbers::pi / 2 / n_;
-        u_.resize(size_t(n_) + 1);
-        for (int i = 0; i <= n_; ++i) u_[size_t(i)] = 2 * i <= n_ ? std::cos(i * h) : std::sin((n_ - i) * h);
-    }
-    int Steps() const { return n_; }  // points per quarter
-    double Step() const { return std::numbers::pi / 2 / n_; }
-
-    // Pixel of sample j (any integer; 4n samples per turn) around centre (cx, cy).
-    Vertex At(double cx, double cy, long long j) const {
-        const long long turn = 4LL * n_;
-        j = ((j % turn) + turn) % turn;
-        const int k = int(j / n_);
-        const size_t i = size_t(j % n_), m = size_t(n_) - i;
-        switch (k) {
-            case 0:
-                return Pixel(cx, cy, rx_ * u_[i], -ry_ * u_[m], k);
-            case 1:
-                return Pixel(cx, cy, -rx_ * u_[m], -ry_ * u_[i], k);
-            case 2:
-                return Pixel(cx, cy, -rx_ * u_[i], ry_ * u_[m], k);
-            default:
-                return Pixel(cx, cy, rx_ * u_[m], ry_ * u_[i], k);
-        }
-    }
-    // Pixel of the exact point at angle t (counter-clockwise on the screen).
-    Vertex AtAngle(double cx, double cy, double t) const {
-        const double full = 2 * std::numbers::pi;
-        t = std::fmod(t, full);
-        if (t < 0) t += full;
-        const int k = std::min(3, int(t / (std::numbers::pi / 2)));
-        return Pixel(cx, cy, rx_ * std::cos(t), -ry_ * std::sin(t), k);
-    }
-
-private:
-    // Rounds to the nearest pixel, ties toward the centre; quarter k says which side
-    // of the centre the point lies on even when an offset is zero.
-    static Vertex Pixel(double cx, double cy, double dx, double dy, int k) {
-        const bool right = k == 0 || k == 3, below = k >= 2;
-        const double x = cx + dx, y = cy + dy;
-        const long long px = right ? (long long)std::ceil(x - 0.5) : (long long)std::floor(x + 0.5);
-        const long long py = below ? (long long)std::ceil(y - 0.5) : (long long)std::floor(y + 0.5);
-        return {ClampToInt(px), ClampToInt(py), false, true, cx, cy};
-    }
-
-    double rx_, ry_;
-    int n_ = 2;
-    std::vector<double> u_;
-};
-
-void AddThin(std::vector<Vertex>& thin, Vertex v) {
-    if (!thin.empty() && thin.back().x == v.x && thin.back().y == v.y) {
-        thin.back().hard = thin.back().hard || v.hard;
-        return;
-    }
-    thin.push_back(v);
-}
-
-// Samples j0..j1 of the table around (cx, cy).
-void AppendSamples(std::vector<Vertex>& thin, const EllipseTable& table, double cx, double cy, long long j0,
-                   long long j1) {
-    for (long long j = j0; j <= j1; ++j) AddThin(thin, table.At(cx, cy, j));
 }
 
 // The one-pixel outline GDI draws for a round rectangle with corner ellipses of ew x eh
@@ -301,17 +223,39 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     const bool fill = figure.filled && brush.Style != bsClear;
     if (!outline && !fill) return;
 
-    // QRectF's union skips empty rectangles, so a figure of one point needs its own start.
+    // QRectF's union skips empty rectangles, so the outline's extent is taken by hand.
     QRectF bounds = figure.path.isEmpty() ? QRectF() : figure.path.controlPointRect();
-    for (const Vertex& v : figure.thin) {
-        if (bounds.isNull() && figure.path.isEmpty()) bounds = QRectF(v.x, v.y, 0, 0);
-        bounds |= QRectF(v.x, v.y, 0, 0);
+    if (!figure.thin.empty()) {
+        double x0 = figure.thin[0].x, x1 = x0, y0 = figure.thin[0].y, y1 = y0;
+        for (const Vertex& v : figure.thin) {
+            x0 = std::min(x0, double(v.x)), x1 = std::max(x1, double(v.x));
+            y0 = std::min(y0, double(v.y)), y1 = std::max(y1, double(v.y));
+        }
+        if (!figure.path.isEmpty()) {
+            x0 = std::min(x0, bounds.left()), x1 = std::max(x1, bounds.right());
+            y0 = std::min(y0, bounds.top()), y1 = std::max(y1, bounds.bottom());
+        }
+        bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
     }
     const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
     bounds.adjust(-margin, -margin, margin, margin);
     const QRectF limit(-1e9, -1e9, 2e9, 2e9);
     const QRect box = (bounds & limit).toAlignedRect() & image.rect();
     if (box.isEmpty()) return;
+
+    if (fill && outline && !wide && !figure.region.empty()) {
+        // GDI fills an ellipse's or round rectangle's whole region and then strokes its
+        // one-pixel outline over it: in a mixing mode the outline pixels take the brush
+        // and then the pen (as Wine's GDI draws them). A figure drawn twice in an XOR mode
+        // still cancels, each pixel taking the same two steps again.
+        Coverage under(box);
+        under.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
+        canvas.AddDamage(under.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style));
+        Coverage over(box);
+        graphics_detail::StrokeThin(over, figure.thin, pen.Style);
+        canvas.AddDamage(over.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style));
+        return;
+    }
 
     Coverage coverage(box);
     if (fill) {
@@ -353,13 +297,62 @@ Figure PolyFigure(const std::vector<TPoint>& points, bool closed) {
     return figure;
 }
 
-// Counter-clockwise parametric angle of the ellipse point on the ray from the centre
-// through (x, y).
-double RadialAngle(const EllipseGeometry& e, int x, int y) {
-    const double dx = x - e.cx;
-    const double dyUp = e.cy - y;
-    if (dx == 0 && dyUp == 0) return 0;
-    return std::atan2(dyUp * e.rx, dx * e.ry);
+// GDI's flattening of one cubic segment, which decides where a curve's pixels fall.
+// Coordinates are kept in sixteenths of a pixel; a piece is halved (de Casteljau, each
+// midpoint rounded up) until it is flat or eight halvings deep, and each flat piece adds
+// its end point, rounded to the nearest pixel. Flat: along the chord's longer axis both
+// control points lie between the ends, and across it each lies within a pixel of the
+// chord, the chord's slope taken as GDI takes it (sixteenths across per whole pixel
+// along, truncated). Appends the end points of the pieces to `out` (not the start).
+void FlattenBezier(const TPoint* p, std::vector<TPoint>& out) {
+    struct P {
+        long long x, y;
+    };
+    struct Piece {
+        P c[4];
+        int depth;
+    };
+    constexpr int kShift = 4;
+    constexpr long long kPixel = 1LL << kShift;
+    const auto down = [](long long v) { return (v + kPixel / 2) >> kShift; };
+    const auto mid = [](P a, P b) { return P{(a.x + b.x + 1) / 2, (a.y + b.y + 1) / 2}; };
+    // Across / along: the chord's minor and major axes.
+    const auto flat = [&](const P* c) {
+        const bool shallow = std::llabs(c[3].y - c[0].y) <= std::llabs(c[3].x - c[0].x);
+        const auto along = [&](const P& q) { return shallow ? q.x : q.y; };
+        const auto across = [&](const P& q) { return shallow ? q.y : q.x; };
+        for (int k = 1; k <= 2; ++k) {
+            const long long v = along(c[k]);
+            if (v < along(c[0]) ? v < along(c[3]) : v > along(c[3])) return false;
+        }
+        const long long span = down(along(c[3]) - along(c[0]));
+        if (span == 0) return true;
+        const long long slope = (across(c[3]) - across(c[0])) / span;
+        for (int k = 1; k <= 2; ++k) {
+            const long long off = across(c[k]) - across(c[0]) - slope * down(along(c[k]) - along(c[0]));
+            if (std::llabs(off) > kPixel) return false;
+        }
+        return true;
+    };
+    std::vector<Piece> stack;
+    Piece whole{};
+    for (int k = 0; k < 4; ++k) whole.c[k] = {(long long)p[k].X * kPixel, (long long)p[k].Y * kPixel};
+    whole.depth = 8;
+    stack.push_back(whole);
+    while (!stack.empty()) {
+        Piece piece = stack.back();
+        stack.pop_back();
+        const P* c = piece.c;
+        if (piece.depth == 0 || flat(c)) {
+            out.push_back({ClampToInt(down(c[3].x)), ClampToInt(down(c[3].y))});
+            continue;
+        }
+        const P m12 = mid(c[1], c[2]), r2 = mid(c[2], c[3]), l1 = mid(c[0], c[1]);
+        const P r1 = mid(m12, r2), l2 = mid(l1, m12), m = mid(l2, r1);
+        // The second half goes on the stack first, so the first half is drawn first.
+        stack.push_back({{m, r1, r2, c[3]}, piece.depth - 1});
+        stack.push_back({{c[0], l1, l2, m}, piece.depth - 1});
+    }
 }
 
 enum class ArcKind { Arc, Pie, Chord };
@@ -396,23 +389,11 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 
 void TCanvas::PolyBezier(const std::vector<TPoint>& points) {
     if (points.size() < 4) return;
-    Figure figure;
-    figure.path.moveTo(points[0].X, points[0].Y);
-    figure.thin.push_back({points[0].X, points[0].Y, true});
+    // GDI flattens the chain into a polyline and draws that with its line rules.
+    std::vector<TPoint> line{points[0]};
     // Whole segments only: a trailing one or two points make no curve.
-    for (size_t i = 0; i + 3 < points.size(); i += 3) {
-        const QPointF p0(points[i].X, points[i].Y), p1(points[i + 1].X, points[i + 1].Y),
-            p2(points[i + 2].X, points[i + 2].Y), p3(points[i + 3].X, points[i + 3].Y);
-        figure.path.cubicTo(p1, p2, p3);
-        const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-        const int steps = CurveSteps(length);
-        for (int k = 1; k <= steps; ++k) {
-            const double t = double(k) / steps, u = 1 - t;
-            const QPointF p = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-            AddThin(figure.thin, p.x(), p.y(), k == steps);
-        }
-    }
-    DrawFigure(*this, figure);
+    for (size_t i = 0; i + 3 < points.size(); i += 3) FlattenBezier(&points[i], line);
+    DrawFigure(*this, PolyFigure(line, false));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -476,36 +457,82 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 namespace {
 
+// GDI draws an arc as a stretch of the whole ellipse's outline (RoundOutline, counter-
+// clockwise from the right): the pixels from the first one at or past the start radial
+// up to, not including, the first one at or past the end radial (strictly past, for a
+// radial pointing below the middle row), drawn as an open line
+// (so a one-pixel pen also leaves out the last of them). Each quadrant of the outline is
+// the first one mirrored and measured from its own side of the middle, which for an even
+// size is a pixel away from the other side's; the radials are seen from the middle pixel
+// right of and below the centre. Equal radials give the whole outline.
+std::vector<Vertex> ArcOutline(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
+    std::vector<Vertex> ring;
+    if (r - l < 3 || b - t < 3)
+        ring = {{r - 1, t, true}, {l, t, true}, {l, b - 1, true}, {r - 1, b - 1, true}};
+    else
+        ring = RoundOutline(l, t, r, b, r - l, b - t);
+    // Each pixel once: an odd height's outline comes back to its first pixel.
+    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+        ring.pop_back();
+    const int w = r - l, h = b - t;
+    const long long right = (long long)l + w / 2, left = (long long)r - 1 - w / 2;
+    const long long upper = (long long)t + h - 1 - h / 2, lower = (long long)t + h / 2;
+    // Directions as integer vectors (y up), ordered by their turn counter-clockwise
+    // from the right, exactly: by half-turn, then by the sign of the cross product.
+    struct Dir {
+        long long x, y;
+    };
+    const auto half = [](const Dir& d) { return d.y > 0 || (d.y == 0 && d.x >= 0) ? 0 : 1; };
+    const auto before = [&](const Dir& a, const Dir& b) {
+        const int ha = half(a), hb = half(b);
+        if (ha != hb) return ha < hb;
+        return (__int128)a.x * b.y - (__int128)a.y * b.x > 0;
+    };
+    const auto pixelDir = [&](const Vertex& v) {
+        const long long dx = v.x >= right ? v.x - right : v.x <= left ? v.x - left : 0;
+        const long long dy = v.y <= upper ? upper - v.y : v.y >= lower ? lower - v.y : 0;
+        return dx == 0 && dy == 0 ? Dir{1, 0} : Dir{dx, dy};
+    };
+    // The first pixel at or past a radial, going counter-clockwise; past it, strictly,
+    // for a radial pointing below the middle row. One pass of cheap comparisons.
+    const auto firstPast = [&](long long x, long long y) {
+        Dir radial{x - right, lower - y};
+        if (radial.x == 0 && radial.y == 0) radial = {1, 0};
+        const bool strict = y > lower;
+        size_t best = ring.size(), lowest = 0;
+        Dir bestDir{}, lowestDir = pixelDir(ring[0]);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Dir d = pixelDir(ring[i]);
+            if (before(d, lowestDir)) lowest = i, lowestDir = d;
+            const bool past = strict ? before(radial, d) : !before(d, radial);
+            if (past && (best == ring.size() || before(d, bestDir))) best = i, bestDir = d;
+        }
+        return best == ring.size() ? lowest : best;
+    };
+    const size_t s = firstPast(x3, y3), e = firstPast(x4, y4);
+    size_t count = (e + ring.size() - s) % ring.size();
+    if (count == 0) count = ring.size();
+    std::vector<Vertex> arc;
+    arc.reserve(count);
+    for (size_t k = 0; k < count; ++k) arc.push_back(ring[(s + k) % ring.size()]);
+    return arc;
+}
+
 void DrawArcFigure(TCanvas& canvas, ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
                    int y4) {
     int l, t, r, b;
     if (!NormaliseBox(x1, y1, x2, y2, l, t, r, b)) return;
-    const EllipseGeometry e = EllipseIn(l, t, r, b);
-    const double start = RadialAngle(e, x3, y3);
-    double sweep = RadialAngle(e, x4, y4) - start;
-    const double full = 2 * std::numbers::pi;
-    while (sweep <= 1e-12) sweep += full;  // equal radials: the whole ellipse
-    while (sweep > full) sweep -= full;
-
     Figure figure;
-    const double deg = 180 / std::numbers::pi;
-    figure.path.arcMoveTo(e.Rect(), start * deg);
-    figure.path.arcTo(e.Rect(), start * deg, sweep * deg);
-    // Exact end points, and the symmetric samples strictly between them.
-    const EllipseTable table(e.rx, e.ry);
-    Vertex first = table.AtAngle(e.cx, e.cy, start);
-    first.hard = true;
-    AddThin(figure.thin, first);
-    const double h = table.Step();
-    const long long j0 = (long long)std::floor(start / h) + 1;
-    const long long j1 = (long long)std::ceil((start + sweep) / h) - 1;
-    AppendSamples(figure.thin, table, e.cx, e.cy, j0, j1);
-    Vertex last = table.AtAngle(e.cx, e.cy, start + sweep);
-    last.hard = true;
-    AddThin(figure.thin, last);
+    figure.thin = ArcOutline(l, t, r, b, x3, y3, x4, y4);
+    if (kind != ArcKind::Arc) {
+        // The interior a wide pen or no pen leaves to the brush.
+        figure.path.moveTo(figure.thin.front().x, figure.thin.front().y);
+        for (const Vertex& v : figure.thin) figure.path.lineTo(v.x, v.y);
+    }
     if (kind == ArcKind::Pie) {
-        figure.path.lineTo(e.cx, e.cy);
-        AddThin(figure.thin, e.cx, e.cy, true);
+        const int cx = l + (r - l) / 2, cy = t + (b - t) / 2;
+        figure.path.lineTo(cx, cy);
+        AddThin(figure.thin, cx, cy, true);
     }
     if (kind != ArcKind::Arc) {
         figure.path.closeSubpath();

@@ -5,8 +5,13 @@
 //
 // Figures (lines, outlines and their interiors) are first rasterised into a coverage
 // mask and then mixed into the picture with Pen.Mode, each pixel once: pen over
-// brush, never both. So any figure drawn twice in pmNotXor leaves no trace, hatch
-// gaps stay transparent in every mode, and RGB32 pixels stay opaque.
+// brush, never both. The exception is GDI's own: an ellipse or round rectangle with a
+// one-pixel pen fills its whole region and then strokes the outline over it, so its
+// outline pixels take the brush and then the pen. Any figure drawn twice in pmNotXor
+// leaves no trace, hatch gaps stay transparent in every mode, and RGB32 pixels stay
+// opaque.
+// - Arcs are stretches of the whole ellipse's outline; Bézier chains are flattened
+//   into short straight pieces as GDI flattens them and drawn as a polyline.
 // - Pen.Width <= 1 draws GDI's one-pixel lines (end pixel left out, styles patterned
 //   pixel by pixel and continued along a whole outline). Under a solid brush the
 //   background is opaque, as VCL sets it: the pattern's gaps take the brush colour

@@ -21,8 +21,13 @@ namespace graphics_test {
 struct ReplayFigure {
     int line = 0;       // 1-based line in the script
     QString command;    // the whole script line
-    QString kind;       // "lineto", "rect", "ellipse", "roundrect", "arc", "polybezier", "polygon", ...
+    QString kind;       // "lineto", "rect", "ellipse", "roundrect", "arc", "polybezier", "polygon", "floodfill", ...
     QRect reach;        // where its pixels can be (box grown by the pen)
+    QImage spread;      // a flood fill's pixels (1) within reach; null for drawn figures
+
+    bool Holds(const QPoint& p) const {
+        return reach.contains(p) && (spread.isNull() || spread.constScanLine(p.y())[p.x()] != 0);
+    }
 };
 
 struct Replay {
@@ -84,7 +89,7 @@ inline Replay ReplayScript(const QString& text) {
         };
         const int grow = pen.Style == psClear ? 1 : pen.Width / 2 + 2;
         const auto figure = [&](QRect box) {
-            out.figures.push_back({n + 1, line, op, box.normalized().adjusted(-grow, -grow, grow, grow)});
+            out.figures.push_back({n + 1, line, op, box.normalized().adjusted(-grow, -grow, grow, grow), QImage()});
         };
         const auto boxOf = [&](int a, int b, int cc, int d) {
             return QRect(QPoint(std::min(a, cc), std::min(b, d)), QPoint(std::max(a, cc) - 1, std::max(b, d) - 1));
@@ -155,7 +160,18 @@ inline Replay ReplayScript(const QString& text) {
             else c->Polyline(points);
         } else if (op == "floodfill") {
             if (!need(5) || w.size() < 7) break;
+            // A fill reaches the pixels it spread over on our canvas, not its whole box, so
+            // an outline's pixels stay the outline's.
+            const QImage before = bitmap.Image().copy();
+            c->ResetDamage();
             c->FloodFill(v[0], v[1], RGB(v[2], v[3], v[4]), w[6] == "surface" ? fsSurface : fsBorder);
+            ReplayFigure fill{n + 1, line, op, c->Damage(), QImage()};
+            fill.spread = QImage(bitmap.Image().size(), QImage::Format_Grayscale8);
+            fill.spread.fill(0);
+            for (int y = fill.reach.top(); y <= fill.reach.bottom(); ++y)
+                for (int x = fill.reach.left(); x <= fill.reach.right(); ++x)
+                    if (before.pixel(x, y) != bitmap.Image().pixel(x, y)) fill.spread.scanLine(y)[x] = 1;
+            out.figures.push_back(fill);
         } else if (op != "size" && op != "clear" && op != "pen" && op != "brush" && op != "rop") {
             out.error = QStringLiteral("line %1: unknown command %2").arg(n + 1).arg(op);
             break;
@@ -190,19 +206,19 @@ inline std::vector<QPoint> Differences(const QImage& ours, const QImage& referen
     return out;
 }
 
-// Differing pixels per figure: each pixel counts for the last figure whose reach holds it
-// (figures drawn later paint over earlier ones); -1 holds pixels outside every figure.
+// Differing pixels per figure: each pixel counts for the last figure that holds it
+// (figures drawn later paint over earlier ones); `unassigned` counts pixels outside
+// every figure.
 inline std::vector<int> DifferencesPerFigure(const Replay& replay, const std::vector<QPoint>& diffs,
                                              int* unassigned = nullptr) {
     std::vector<int> counts(replay.figures.size(), 0);
     int none = 0;
     for (const QPoint& p : diffs) {
         bool found = false;
-        for (size_t i = replay.figures.size(); i-- > 0;) {
-            if (replay.figures[i].reach.contains(p)) {
+        for (size_t i = replay.figures.size(); !found && i-- > 0;) {
+            if (replay.figures[i].Holds(p)) {
                 ++counts[i];
                 found = true;
-                break;
             }
         }
         if (!found) ++none;

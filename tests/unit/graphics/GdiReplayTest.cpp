@@ -1,6 +1,6 @@
 // Every GDI reference case under tests/fixtures/gdi replayed on our canvas and compared
-// with the picture GDI drew. Cases the canvas matches must stay exact; the others may
-// not differ in more pixels than they do now (the budget only ever goes down).
+// with the picture GDI drew, figure by figure. A figure may differ from GDI's only by
+// the allowance its case states for its kind (or its line); everything else is exact.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,15 +16,41 @@ namespace {
 
 const QString kDir = QStringLiteral(PEMBLO_FIXTURES_DIR "/gdi");
 
-// Differing pixels allowed per case (0: identical to GDI).
-const std::map<QString, int>& Budgets() {
-    static const std::map<QString, int> budgets = {
-        {"arcs-fills", 242},   {"dash-outlines", 0}, {"dashes-bg", 0}, {"ellipse-sizes", 0},
-        {"floodfill-rop", 23328}, {"hatches", 0},   {"lines", 0},         {"rops-shapes", 1320},
-        {"rops", 0},           {"shapes", 0},        {"small-ellipses", 0}, {"wide-lines", 0},
-        {"xor-once", 140},    {"xor-twice", 0},
+// Differing pixels allowed per figure, keyed by the figure's command ("ellipse", "arc",
+// ...) or by its script line ("line 12"); a figure not named here must match exactly.
+using Allowance = std::map<QString, int>;
+const std::map<QString, Allowance>& Allowances() {
+    static const std::map<QString, Allowance> table = {
+        {"arcs-fills", {}},
+        {"beziers", {}},
+        {"dash-outlines", {}},
+        {"dashes-bg", {}},
+        {"ellipse-sizes", {}},
+        {"floodfills", {}},
+        // Wine's ExtFloodFill mixes the brush by the pen mode; ours paints it as it is,
+        // the rule the fill tools are built on (not checked against Windows): the two
+        // fills in R2_XORPEN differ over their whole area, 108 x 108 pixels each.
+        {"floodfill-rop", {{"line 12", 108 * 108}, {"line 13", 108 * 108}}},
+        {"hatches", {}},
+        {"lines", {}},
+        {"polylines", {}},
+        {"rops", {}},
+        {"rops-shapes", {}},
+        {"shapes", {}},
+        {"small-ellipses", {}},
+        {"wide-arcs", {}},
+        {"wide-lines", {}},
+        {"xor-once", {}},
+        {"xor-twice", {}},
     };
-    return budgets;
+    return table;
+}
+
+int AllowanceFor(const Allowance& allowance, const ReplayFigure& figure) {
+    const auto byLine = allowance.find(QStringLiteral("line %1").arg(figure.line));
+    if (byLine != allowance.end()) return byLine->second;
+    const auto byKind = allowance.find(figure.kind);
+    return byKind == allowance.end() ? 0 : byKind->second;
 }
 
 }  // namespace
@@ -39,37 +65,39 @@ TEST(GdiReplay, PenModeCodesFollowSetRop2) {
     EXPECT_EQ(PenModeOfRop2(16), pmWhite);
 }
 
-TEST(GdiReplay, EveryCaseHasItsPictureAndABudget) {
+TEST(GdiReplay, EveryCaseHasItsPictureAndAnAllowance) {
     const QStringList cases = QDir(kDir).entryList({"*.gdi"});
     ASSERT_FALSE(cases.isEmpty()) << qPrintable(kDir);
     for (const QString& name : cases) {
         const QString base = name.chopped(4);
         EXPECT_TRUE(QFile::exists(kDir + "/" + base + ".png")) << qPrintable(base);
-        EXPECT_TRUE(Budgets().count(base)) << qPrintable(base);
+        EXPECT_TRUE(Allowances().count(base)) << qPrintable(base);
     }
 }
 
 TEST(GdiReplay, CanvasDrawsWhatGdiDraws) {
-    for (const auto& [base, budget] : Budgets()) {
+    for (const auto& [base, allowance] : Allowances()) {
         const Replay replay = ReplayScript(ReadText(kDir + "/" + base + ".gdi"));
         ASSERT_TRUE(replay.error.isEmpty()) << qPrintable(replay.error);
         const QImage reference(kDir + "/" + base + ".png");
         ASSERT_FALSE(reference.isNull()) << qPrintable(base);
         const std::vector<QPoint> diffs = Differences(replay.image, reference);
-        const std::vector<int> perFigure = DifferencesPerFigure(replay, diffs);
-        int matching = 0;
-        for (int n : perFigure) matching += n == 0;
-        std::cout << "[ gdi      ] " << qPrintable(base) << ": " << diffs.size() << " pixels differ, " << matching
-                  << "/" << perFigure.size() << " figures identical\n";
-        EXPECT_LE(int(diffs.size()), budget) << qPrintable(base);
-        if (budget == 0 && !diffs.empty()) {
-            for (size_t i = 0; i < perFigure.size(); ++i) {
-                if (perFigure[i] == 0) continue;
-                ADD_FAILURE() << qPrintable(base) << " line " << replay.figures[i].line << " "
-                              << qPrintable(replay.figures[i].command) << ": " << perFigure[i] << " pixels\n"
-                              << DiffPicture(replay.image, reference, replay.figures[i].reach,
-                                             reference.pixel(0, 0));
-            }
+        int outside = 0;
+        const std::vector<int> perFigure = DifferencesPerFigure(replay, diffs, &outside);
+        // The worst figure of each kind, for the log.
+        std::map<QString, int> worst;
+        for (size_t i = 0; i < perFigure.size(); ++i) {
+            const ReplayFigure& figure = replay.figures[i];
+            worst[figure.kind] = std::max(worst[figure.kind], perFigure[i]);
+            if (perFigure[i] <= AllowanceFor(allowance, figure)) continue;
+            ADD_FAILURE() << qPrintable(base) << " line " << figure.line << " " << qPrintable(figure.command)
+                          << ": " << perFigure[i] << " pixels differ\n"
+                          << DiffPicture(replay.image, reference, figure.reach, reference.pixel(0, 0));
         }
+        EXPECT_EQ(outside, 0) << qPrintable(base) << ": pixels differ outside every figure";
+        std::cout << "[ gdi      ] " << qPrintable(base) << ": " << diffs.size()
+                  << " pixels differ; worst figure";
+        for (const auto& [kind, n] : worst) std::cout << " " << qPrintable(kind) << " " << n;
+        std::cout << "\n";
     }
 }
