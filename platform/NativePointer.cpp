@@ -101,7 +101,8 @@ std::optional<QPoint> OnScreen(const QPoint& global, const QScreen* screen) {
         const QPoint pixels = noted.at[(noted.next - i + kKept) % kKept] - origin;
         const QPoint units = global - origin;
         // Qt rounds pixels / ratio to the nearest unit.
-        if (std::abs(pixels.x() / ratio - units.x()) <= 0.5 && std::abs(pixels.y() / ratio - units.y()) <= 0.5)
+        if (std::abs(pixels.x() / ratio - units.x()) <= 0.5 &&
+            std::abs(pixels.y() / ratio - units.y()) <= 0.5)
             return pixels;
     }
     return std::nullopt;

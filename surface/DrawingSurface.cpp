@@ -5,8 +5,8 @@
 #include <QWheelEvent>
 
 #include "platform/Dialogs.h"
-#include "platform/PortalScreenshot.h"
 #include "platform/NativePointer.h"
+#include "platform/PortalScreenshot.h"
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
 #include "surface/Keys.h"

@@ -4,14 +4,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <optional>
-
-#include "platform/NativePointer.h"
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/NativePointer.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,7 +71,8 @@ QRect TImage::PictureToWidget(const QRect& r) const {
         // Out to whole desktop units.
         const double k = PixelRatio;
         shown = QRect(QPoint(int(std::floor(shown.left() / k)), int(std::floor(shown.top() / k))),
-                      QPoint(int(std::ceil((shown.right() + 1) / k)) - 1, int(std::ceil((shown.bottom() + 1) / k)) - 1));
+                      QPoint(int(std::ceil((shown.right() + 1) / k)) - 1,
+                             int(std::ceil((shown.bottom() + 1) / k)) - 1));
     }
     return shown.intersected(rect());
 }
@@ -81,7 +82,8 @@ QPoint TImage::PointerAt(const QMouseEvent& event) const {
     if (PixelRatio == 1.0) return position.toPoint();
     // Qt's place is in whole desktop units; the window system's own is the pixel.
     if (const QScreen* on = screen())
-        if (const std::optional<QPoint> pixels = NativePointer::OnScreen(event.globalPosition().toPoint(), on)) {
+        if (const std::optional<QPoint> pixels =
+                NativePointer::OnScreen(event.globalPosition().toPoint(), on)) {
             const QPoint origin = mapToGlobal(QPoint(0, 0)) - on->geometry().topLeft();
             return *pixels - QPoint(ToPixels(origin.x()), ToPixels(origin.y()));
         }
@@ -99,11 +101,12 @@ void TImage::paintEvent(QPaintEvent* event) {
     const QImage& img = picture_.Image();
     const double k = PixelRatio;
     // The exposed area in picture pixels of this widget.
-    const QRect pixels = k == 1.0 ? area.intersected(rect())
-                                  : QRect(QPoint(int(std::floor(area.left() * k)), int(std::floor(area.top() * k))),
-                                          QPoint(int(std::ceil((area.right() + 1) * k)) - 1,
-                                                 int(std::ceil((area.bottom() + 1) * k)) - 1))
-                                        .intersected(QRect(0, 0, Width(), Height()));
+    const QRect pixels =
+        k == 1.0 ? area.intersected(rect())
+                 : QRect(QPoint(int(std::floor(area.left() * k)), int(std::floor(area.top() * k))),
+                         QPoint(int(std::ceil((area.right() + 1) * k)) - 1,
+                                int(std::ceil((area.bottom() + 1) * k)) - 1))
+                       .intersected(QRect(0, 0, Width(), Height()));
     // Pixels of a picture go to the window one to one: drawn at the ratio of the window's
     // own pixels, so the scale of the desktop does not stretch (and blur) them.
     auto put = [&](const QPoint& at, const QImage& source, const QRect& from) {

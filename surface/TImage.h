@@ -36,9 +36,13 @@ public:
     int Height() const { return ToPixels(height()); }
     void SetLeft(int v) { move(ToUnits(v), y()); }
     void SetTop(int v) { move(x(), ToUnits(v)); }
-    void SetBounds(int left, int top, int w, int h) { setGeometry(ToUnits(left), ToUnits(top), ToUnits(w), ToUnits(h)); }
+    void SetBounds(int left, int top, int w, int h) {
+        setGeometry(ToUnits(left), ToUnits(top), ToUnits(w), ToUnits(h));
+    }
     int ToPixels(int units) const { return PixelRatio == 1.0 ? units : int(std::lround(units * PixelRatio)); }
-    int ToUnits(int pixels) const { return PixelRatio == 1.0 ? pixels : int(std::lround(pixels / PixelRatio)); }
+    int ToUnits(int pixels) const {
+        return PixelRatio == 1.0 ? pixels : int(std::lround(pixels / PixelRatio));
+    }
 
     using MouseHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     MouseHandler OnMouseDown;

@@ -187,7 +187,8 @@ void ToolbarWindow::Button1Click() {
     Panel4->raise();
     AutoSize();
     const QRect area = Screen::Area();
-    if (area.y() + area.height() < Top() + Panel4->y() + Panel4->height()) SetTop(area.y() + area.height() / 3 * 2);
+    if (area.y() + area.height() < Top() + Panel4->y() + Panel4->height())
+        SetTop(area.y() + area.height() / 3 * 2);
     // The palette widens the toolbar past the screen's right edge where it stands.
     if (Panel4->isVisible()) KeepOnScreen();
     if (Panel4->isVisible())

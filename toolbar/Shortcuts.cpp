@@ -142,5 +142,6 @@ void ToolbarWindow::BitBtn1MouseUp(const QPoint& screenPos) {
 }
 
 void ToolbarWindow::WMExitSizeMove() {
-    BitBtn1->setText(Left() < ScreenRight() - width() ? QStringLiteral("★\n>\n★") : QStringLiteral("★\n<\n★"));
+    BitBtn1->setText(Left() < ScreenRight() - width() ? QStringLiteral("★\n>\n★")
+                                                      : QStringLiteral("★\n<\n★"));
 }

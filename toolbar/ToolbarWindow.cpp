@@ -1,9 +1,9 @@
 #include "toolbar/ToolbarWindow.h"
 
 #include <QAbstractItemView>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -192,6 +192,17 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     WhenClicked(Panel3, [this] {
         if (CurrentSurface) OpenBlackboard(*CurrentSurface, *this);
         raise();
+    });
+
+    // A projector unplugged while the pointer is off: the primary screen takes over, and
+    // the toolbar goes to its edge rather than stay where no screen shows it.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (PointerOn) return;
+            SetLeft(ScreenRight() - width());
+            KeepOnScreen();
+            UpdateOutline();
+        });
     });
 
     FormCreate();

@@ -4,17 +4,16 @@
 // setting, the undo history and the board pages.
 
 #include <QAction>
-#include <array>
-#include <vector>
 #include <QComboBox>
 #include <QFrame>
 #include <QMenu>
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-
-#include <QRegion>
+#include <array>
+#include <vector>
 
 #include "platform/Screen.h"
 #include "surface/TImage.h"

@@ -39,9 +39,10 @@ protected:
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", QString::number(fds[1]), "-screen", "0",
-                                               QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                               "+extension", "RANDR", "-noreset", "-nolisten", "tcp"});
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", QString::number(fds[1]), "-screen", "0",
+                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "+extension", "RANDR",
+                       "-noreset", "-nolisten", "tcp"});
         ASSERT_TRUE(server_.waitForStarted());
         ::close(fds[1]);
         char buf[16] = {};
@@ -74,11 +75,11 @@ protected:
         constexpr int kBand = 128;
         for (int top = 0; top < size_.height(); top += kBand) {
             const int rows = std::min(kBand, size_.height() - top);
-            xcb_get_image_reply_t* reply = xcb_get_image_reply(
-                x_,
-                xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_->root, 0, int16_t(top), uint16_t(size_.width()),
-                              uint16_t(rows), ~0u),
-                nullptr);
+            xcb_get_image_reply_t* reply =
+                xcb_get_image_reply(x_,
+                                    xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_->root, 0, int16_t(top),
+                                                  uint16_t(size_.width()), uint16_t(rows), ~0u),
+                                    nullptr);
             if (!reply) return QImage();
             const uint8_t* data = xcb_get_image_data(reply);
             for (int y = 0; y < rows; ++y) {
@@ -104,8 +105,8 @@ protected:
         constexpr int kBand = 64;
         for (int top = 0; top < size_.height(); top += kBand) {
             const int rows = std::min(kBand, size_.height() - top);
-            xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(size_.width()), uint16_t(rows), 0,
-                          int16_t(top), 0, root_->root_depth, uint32_t(size_.width() * rows * 4),
+            xcb_put_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(size_.width()), uint16_t(rows),
+                          0, int16_t(top), 0, root_->root_depth, uint32_t(size_.width() * rows * 4),
                           desktop.constScanLine(top));
         }
         xcb_change_window_attributes(x_, root_->root, XCB_CW_BACK_PIXMAP, &pixmap);
@@ -148,11 +149,12 @@ protected:
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(copy, {});
         ASSERT_TRUE(program_.waitForStarted());
-        ASSERT_TRUE(WaitFor([&] { return !On(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name",
-                                                                          QStringLiteral("电子教鞭")})
-                                               .trimmed()
-                                               .isEmpty(); }))
-            << "toolbar window never shown";
+        ASSERT_TRUE(WaitFor([&] {
+            return !On(QStringLiteral("xdotool"),
+                       {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
+                        .trimmed()
+                        .isEmpty();
+        })) << "toolbar window never shown";
         ASSERT_TRUE(WaitFor([&] {
             const QRect bar = Toolbar() & QRect(QPoint(0, 0), size_);
             return !bar.isEmpty() && Wrong(Grab(), bar) > 0;
@@ -168,11 +170,13 @@ protected:
 
     // A window's place on the screen in the screen's pixels, found by its title.
     QRect WindowRect(const QString& title) {
-        const QString id = QString::fromUtf8(On(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", title}))
-                               .trimmed()
-                               .section('\n', 0, 0);
+        const QString id =
+            QString::fromUtf8(On(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", title}))
+                .trimmed()
+                .section('\n', 0, 0);
         if (id.isEmpty()) return {};
-        const QString shell = QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
+        const QString shell =
+            QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
         int x = 0, y = 0, w = 0, h = 0;
         for (const QString& line : shell.split('\n')) {
             const QString key = line.section('=', 0, 0), value = line.section('=', 1);
@@ -214,7 +218,8 @@ protected:
     QRect SwitchOn(double scale) {
         const QRect docked = Toolbar();
         ClickAt(docked.topLeft() + QPoint(int((16 + 10) * scale), int(20 * scale)));
-        EXPECT_TRUE(WaitFor([&] { return Toolbar().width() > 200 * scale; })) << "the pointer did not switch on";
+        EXPECT_TRUE(WaitFor([&] { return Toolbar().width() > 200 * scale; }))
+            << "the pointer did not switch on";
         return Settled();
     }
 
@@ -264,7 +269,8 @@ TEST_F(OwnScreen, AtScaleTwoTheFrozenScreenIsItsOwnPixelsAndALineLandsUnderThePo
     ASSERT_TRUE(WaitFor([&] {
         on = Grab();
         return Wrong(on, QRect(0, 0, 2048, 1536), toolbar) == 0;
-    })) << Wrong(on, QRect(0, 0, 2048, 1536), toolbar) << " pixels differ from the screen before";
+    })) << Wrong(on, QRect(0, 0, 2048, 1536), toolbar)
+        << " pixels differ from the screen before";
     if (qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) on.save(QStringLiteral("/tmp/e2e_scale2_on.png"));
     const QRect surface = WindowRect(QStringLiteral("Pemblo教学画板"));
     EXPECT_EQ(surface, QRect(0, 0, 2048, 1536));
@@ -363,7 +369,8 @@ TEST_F(OwnScreen, DockedAtTheFirstMonitorsEdgeNothingOfTheToolbarShowsOnTheSecon
     const QImage shown = Grab();
     EXPECT_GT(Wrong(shown, QRect(docked.left(), docked.top(), 1024 - docked.left(), docked.height())), 0)
         << "the strip shows on the first monitor";
-    EXPECT_EQ(Wrong(shown, QRect(1024, 0, 1024, 768)), 0) << "part of the toolbar shows on the second monitor";
+    EXPECT_EQ(Wrong(shown, QRect(1024, 0, 1024, 768)), 0)
+        << "part of the toolbar shows on the second monitor";
 }
 
 TEST_F(OwnScreen, TheRememberedScreenIsWhereTheToolbarStarts) {
@@ -380,6 +387,23 @@ TEST_F(OwnScreen, TheRememberedScreenIsWhereTheToolbarStarts) {
     const QRect toolbar = SwitchOn(1.0);
     EXPECT_EQ(WindowRect(QStringLiteral("Pemblo教学画板")), QRect(1024, 0, 1024, 768));
     EXPECT_EQ(Wrong(Grab(), QRect(1024, 0, 1024, 768), toolbar), 0);
+
+    // Switched off, and the second monitor goes away: the toolbar comes to the first
+    // one's edge, where it can be reached.
+    Xdo({"mousemove", "1500", "400"});
+    Xdo({"key", "Escape"});
+    // Its slide to the edge over first, so that nothing but the change of screens moves it.
+    ASSERT_TRUE(WaitFor([&] {
+        const QRect bar = Toolbar();
+        return bar.width() < 100 && bar.left() >= 2048 - 16;
+    }));
+    Settled();
+    On(QStringLiteral("xrandr"), {"--delmonitor", "RIGHT"});
+    QRect moved;
+    EXPECT_TRUE(WaitFor([&] {
+        moved = Toolbar();
+        return moved.left() < 1024 && moved.right() >= 1023 - 2 && moved.right() <= 1024;
+    })) << moved.x() << "," << moved.y();
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ protected:
         delete MainToolbar;
         MainToolbar = nullptr;
     }
-    static QRect Placed() { return QRect(MainToolbar->Left(), MainToolbar->Top(), MainToolbar->width(), MainToolbar->height()); }
+    static QRect Placed() {
+        return QRect(MainToolbar->Left(), MainToolbar->Top(), MainToolbar->width(), MainToolbar->height());
+    }
 
     QTemporaryDir dir_;
 };
@@ -106,7 +108,8 @@ TEST_F(ScreensTest, DraggedOntoAnotherScreenItDocksThereAndIsRememberedThere) {
     // Through the start button's handle: press on it, move onto the projector, let go.
     const QPoint press(MainToolbar->Left() + 20, MainToolbar->Top() + 20);
     MainToolbar->BitBtn1MouseDown(Qt::LeftButton, press);
-    for (int i = 1; i <= 5; ++i) MainToolbar->SpeedButton1MouseMove(press + (QPoint(1700, 250) - press) * i / 5);
+    for (int i = 1; i <= 5; ++i)
+        MainToolbar->SpeedButton1MouseMove(press + (QPoint(1700, 250) - press) * i / 5);
     MainToolbar->SpeedButton1MouseUp(QPoint(1700, 250));
     EXPECT_EQ(Screen::Name(), QStringLiteral("PROJECTOR"));
     EXPECT_EQ(MainToolbar->Left() + MainToolbar->width(), 2304) << "docked at the projector's right edge";
