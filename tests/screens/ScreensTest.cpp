@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/IniFile.h"
+#include "platform/NativePointer.h"
 #include "platform/Screen.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -144,6 +145,26 @@ TEST_F(ScreensTest, AScaledScreenCountsItsPictureInItsOwnPixels) {
     EXPECT_EQ(Screen::Size(), QSize(1280, 720));
     EXPECT_FALSE(Screen::Choose(QStringLiteral("GONE")));
     EXPECT_EQ(Screen::Name(), QStringLiteral("LAPTOP"));
+}
+
+TEST_F(ScreensTest, ThePointersPixelIsTheNewestNotedOneThatQtsRoundedPlaceAgreesWith) {
+    ASSERT_TRUE(Screen::Choose(QStringLiteral("PANEL")));
+    QScreen* panel = Screen::Current();
+    const QPoint origin = panel->geometry().topLeft();
+    // An odd pixel: Qt says unit 151 (150.5 rounded up), the pixel is 301.
+    NativePointer::Note(origin + QPoint(301, 401));
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(151, 201), panel), QPoint(301, 401));
+    // A newer event elsewhere does not take its place; the newest agreeing one counts.
+    NativePointer::Note(origin + QPoint(900, 900));
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(151, 201), panel), QPoint(301, 401));
+    NativePointer::Note(origin + QPoint(302, 401));
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(151, 201), panel), QPoint(302, 401));
+    // No noted event near Qt's place: none, and the caller falls back to Qt's.
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(10, 10), panel), std::nullopt);
+    // Far back events are forgotten.
+    for (int i = 0; i < 40; ++i) NativePointer::Note(origin + QPoint(1000 + i, 1000));
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(151, 201), panel), std::nullopt);
+    EXPECT_EQ(NativePointer::OnScreen(origin + QPoint(151, 201), nullptr), std::nullopt);
 }
 
 }  // namespace
