@@ -35,7 +35,7 @@ void BoardPicture::RenderInto(QImage& image) {
 namespace {
 void SetUpBoardForm(QWidget* form, BoardPicture* image) {
     form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    form->setGeometry(0, 0, Screen::Width(), Screen::Height());
+    form->setGeometry(Screen::Area());
     image->setGeometry(0, 0, Screen::Width(), Screen::Height());
 }
 }  // namespace

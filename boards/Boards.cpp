@@ -190,8 +190,9 @@ QString PageCaption(int page) { return QStringLiteral("第%1页").arg(page); }
 void MakeBlankPage(const QString& mode, TBitmap& page) {
     // Painted in place, in page's own buffer when it already has the screen's size:
     // opening a board at 4K costs one pass over the pixels and no second page.
-    if (page.Empty() || page.Width() != Screen::Width() || page.Height() != Screen::Height())
-        page.SetSize(Screen::Width(), Screen::Height());
+    const QSize screen = Screen::Size();
+    if (page.Empty() || page.Width() != screen.width() || page.Height() != screen.height())
+        page.SetSize(screen.width(), screen.height());
     BoardPicture* picture = nullptr;
     if (mode == kBlackboard && blackboardForm) picture = blackboardForm->Image1;
     if (mode != kBlackboard && whiteboardForm) picture = whiteboardForm->Image1;
@@ -203,7 +204,7 @@ void MakeBlankPage(const QString& mode, TBitmap& page) {
 
 void ClearAll(DrawingSurface& surface, ToolbarState& toolbar) {
     surface.AbandonFigure();
-    surface.ScreenBitmap->SetSize(Screen::Width(), Screen::Height());
+    surface.ScreenBitmap->SetSize(Screen::Size().width(), Screen::Size().height());
 
     TImage* image = surface.Image1;
     image->SetBounds(0, 0, surface.Picture().Width(), surface.Picture().Height());

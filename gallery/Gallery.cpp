@@ -393,10 +393,12 @@ QRect StampRect(DrawingSurface& s, const QRect& copy) {
     const double sy = double(s.Image1->Height()) / shown.Height();
     // Far outside the picture nothing is drawn; the bound only keeps Round in range.
     auto bound = [](double v) { return Round(std::clamp(v, -1e9, 1e9)); };
-    const double l = (copy.x() - s.Image1->Left()) / sx;
-    const double t = (copy.y() - s.Image1->Top()) / sy;
+    // The copy lies in desktop units, the picture's view in its pixels.
+    const double k = s.Image1->PixelRatio;
+    const double l = (copy.x() * k - s.Image1->Left()) / sx;
+    const double t = (copy.y() * k - s.Image1->Top()) / sy;
     const int left = bound(l), top = bound(t);
-    const int right = bound(l + copy.width() / sx), bottom = bound(t + copy.height() / sy);
+    const int right = bound(l + copy.width() * k / sx), bottom = bound(t + copy.height() * k / sy);
     if (right <= left || bottom <= top) return {};
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }

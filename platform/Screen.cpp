@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <cmath>
 #include <optional>
 
 #include "platform/PortalScreenshot.h"
@@ -16,7 +18,11 @@ std::optional<QImage>& Injected() {
     return image;
 }
 
-QScreen* Primary() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+// Gone with its screen (a projector unplugged): the primary screen stands in.
+QPointer<QScreen>& Chosen() {
+    static QPointer<QScreen> screen;
+    return screen;
+}
 
 // Wayland gives clients no way to read the desktop (a grab there is black or empty), and
 // the headless platforms have no desktop to read.
@@ -27,20 +33,82 @@ bool CanGrab() {
            platform != QLatin1String("minimal");
 }
 
+QSize ScaledSize(const QSize& units, double ratio) {
+    return QSize(int(std::lround(units.width() * ratio)), int(std::lround(units.height() * ratio)));
+}
+
+// The screen's place in the window system's own pixels. Qt keeps a screen's top-left
+// corner in those pixels and divides only its size by the scale.
+QRect PixelArea(QScreen* screen) {
+    const QRect area = screen->geometry();
+    return QRect(area.topLeft(), ScaledSize(area.size(), screen->devicePixelRatio()));
+}
+
 }  // namespace
+
+QScreen* Current() {
+    if (!qGuiApp) return nullptr;
+    if (QScreen* chosen = Chosen()) return chosen;
+    return QGuiApplication::primaryScreen();
+}
+
+bool Choose(const QString& name) {
+    Chosen() = nullptr;
+    if (!qGuiApp || name.isEmpty()) return false;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name) {
+            Chosen() = screen;
+            return true;
+        }
+    return false;
+}
+
+QString Name() {
+    QScreen* screen = Current();
+    return screen ? screen->name() : QString();
+}
+
+QScreen* At(const QPoint& point) {
+    if (!qGuiApp) return nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().contains(point)) return screen;
+    return nullptr;
+}
+
+QRect Area() {
+    if (Injected()) return QRect(QPoint(0, 0), Injected()->size());
+    QScreen* screen = Current();
+    return screen ? screen->geometry() : QRect();
+}
+
+int Width() { return Area().width(); }
+int Height() { return Area().height(); }
+
+double PixelRatio() {
+    if (Injected()) return 1.0;
+    QScreen* screen = Current();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QRect InPixels(const QRect& desktop) {
+    QScreen* screen = Injected() ? nullptr : Current();
+    if (!screen || screen->devicePixelRatio() == 1.0) return desktop;
+    const double k = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    const QPoint from = desktop.topLeft() - origin;
+    return QRect(origin + QPoint(int(std::lround(from.x() * k)), int(std::lround(from.y() * k))),
+                 ScaledSize(desktop.size(), k));
+}
 
 QSize Size() {
     if (Injected()) return Injected()->size();
-    QScreen* screen = Primary();
-    return screen ? screen->geometry().size() : QSize();
+    QScreen* screen = Current();
+    return screen ? PixelArea(screen).size() : QSize();
 }
-
-int Width() { return Size().width(); }
-int Height() { return Size().height(); }
 
 QImage Capture() {
     if (Injected()) return Injected()->convertToFormat(QImage::Format_RGB32);
-    QScreen* screen = Primary();
+    QScreen* screen = Current();
     if (!screen || !CanGrab()) return QImage();
     const QSize size = Size();
     if (size.isEmpty()) return QImage();
@@ -49,19 +117,19 @@ QImage Capture() {
         QImage shot = PortalScreenshot::Capture();
         if (shot.isNull()) return QImage();
         const QRect desktop = screen->virtualGeometry(), area = screen->geometry();
-        if (shot.size() == desktop.size()) return shot.copy(area.translated(-desktop.topLeft()));
+        if (shot.size() == desktop.size()) shot = shot.copy(area.translated(-desktop.topLeft()));
+        shot.setDevicePixelRatio(1.0);
         return shot.size() == size ? shot : shot.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (X11Screen::Available() && screen->devicePixelRatio() == 1.0) {
+    const QRect pixels = PixelArea(screen);
+    if (X11Screen::Available()) {
         const QImage root = X11Screen::CaptureRoot();
-        const QRect area = screen->geometry();
-        if (!root.isNull() && root.rect().contains(area))
-            return area == root.rect() ? root : root.copy(area);
+        if (!root.isNull() && root.rect().contains(pixels))
+            return pixels == root.rect() ? root : root.copy(pixels);
     }
     QImage grabbed = screen->grabWindow(0).toImage();
     if (grabbed.isNull() || grabbed.size().isEmpty()) return QImage();
     grabbed.setDevicePixelRatio(1.0);
-    // With a scale factor the grab comes in device pixels; the picture works in screen pixels.
     if (grabbed.size() != size)
         grabbed = grabbed.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return grabbed.convertToFormat(QImage::Format_RGB32);

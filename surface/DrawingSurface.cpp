@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "platform/Dialogs.h"
+#include "platform/NativePointer.h"
 #include "platform/PortalScreenshot.h"
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
@@ -135,9 +136,12 @@ DrawingSurface::~DrawingSurface() {
 }
 
 void DrawingSurface::FormCreate() {
-    const int sw = Screen::Width();
-    const int sh = Screen::Height();
-    setGeometry(0, 0, sw, sh);
+    // The window covers the screen in desktop units; the picture holds its pixels.
+    setGeometry(Screen::Area());
+    const int sw = Screen::Size().width();
+    const int sh = Screen::Size().height();
+    Image1->PixelRatio = Image2->PixelRatio = Screen::PixelRatio();
+    if (Screen::PixelRatio() != 1.0) NativePointer::Watch();
 
     int width = Toolbar().PenWidth;
     try {

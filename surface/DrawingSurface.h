@@ -57,6 +57,12 @@ public:
     bool RecordHistory = true;
     bool ShowHints = true;
     bool SelectionActive = false;
+    // A read-out's place beside a point of the picture: the form lies in desktop units,
+    // the picture in the screen's own pixels.
+    QPoint Beside(int pictureX, int pictureY, int dx = 0, int dy = 0) const {
+        return QPoint(ToForm(pictureX) + dx, ToForm(pictureY) + dy);
+    }
+    int ToForm(int pictureLength) const { return Image1->ToUnits(pictureLength); }
     int BaseWidth = 0;
     int BaseHeight = 0;
     int ViewWidth = 0;

@@ -34,9 +34,10 @@ void CheckRestored(DrawingSurface& surface, const TBitmap& slot) {
 
 // Puts the slot's picture back within area (the whole screen when it is not known).
 void RestoreSlot(DrawingSurface& surface, const TBitmap& slot, const std::optional<QRect>& area) {
-    TRect r = Rect(0, 0, Screen::Width(), Screen::Height());
+    const QSize screen = Screen::Size();
+    TRect r = Rect(0, 0, screen.width(), screen.height());
     if (area) {
-        const QRect a = *area & QRect(0, 0, Screen::Width(), Screen::Height());
+        const QRect a = *area & QRect(QPoint(0, 0), screen);
         if (a.isEmpty()) return;
         r = Rect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
     }

@@ -192,7 +192,9 @@ QImage DrawingSurface::ViewImage() {
     const QSize screen = Screen::Size();
     QImage view(screen, QImage::Format_RGB32);
     view.fill(palette().color(QPalette::Window));
-    const QRect shown = Image1->geometry().intersected(QRect(QPoint(0, 0), screen));
+    // In the picture's pixels, where the view lies on the screen.
+    const QRect placed(Image1->Left(), Image1->Top(), Image1->Width(), Image1->Height());
+    const QRect shown = placed.intersected(QRect(QPoint(0, 0), screen));
     if (shown.isEmpty()) return view;
     // Only the picture control is painted: the floating panels are not part of the drawing.
     // It is painted by a hidden twin, because rendering Image1 itself would be cut to the
@@ -200,10 +202,10 @@ QImage DrawingSurface::ViewImage() {
     // twin borrows the picture's pixels for the moment instead of copying them.
     TImage twin;
     twin.Stretch = Image1->Stretch;
-    twin.resize(Image1->size());
+    twin.resize(placed.size());
     QImage& pixels = Picture().Image();
     twin.Picture().Image().swap(pixels);
-    twin.render(&view, shown.topLeft(), QRegion(shown.translated(-Image1->pos())), QWidget::RenderFlags());
+    twin.render(&view, shown.topLeft(), QRegion(shown.translated(-placed.topLeft())), QWidget::RenderFlags());
     twin.Picture().Image().swap(pixels);
     return view;
 }

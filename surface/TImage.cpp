@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/NativePointer.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -52,16 +55,39 @@ void TImage::FlushDamage() {
 }
 
 QRect TImage::PictureToWidget(const QRect& r) const {
-    if (!Stretch || picture_.Empty() || (width() == picture_.Width() && height() == picture_.Height()))
-        return r;
-    const double sx = double(width()) / picture_.Width();
-    const double sy = double(height()) / picture_.Height();
-    // Widen by a pixel: nearest-neighbour scaling may reach a neighbouring column.
-    const int l = int(std::floor(r.left() * sx)) - 1;
-    const int t = int(std::floor(r.top() * sy)) - 1;
-    const int rr = int(std::ceil((r.right() + 1) * sx)) + 1;
-    const int b = int(std::ceil((r.bottom() + 1) * sy)) + 1;
-    return QRect(QPoint(l, t), QPoint(rr, b)).intersected(rect());
+    const int W = Width(), H = Height();
+    QRect shown = r;
+    if (Stretch && !picture_.Empty() && (W != picture_.Width() || H != picture_.Height())) {
+        const double sx = double(W) / picture_.Width();
+        const double sy = double(H) / picture_.Height();
+        // Widen by a pixel: nearest-neighbour scaling may reach a neighbouring column.
+        const int l = int(std::floor(r.left() * sx)) - 1;
+        const int t = int(std::floor(r.top() * sy)) - 1;
+        const int rr = int(std::ceil((r.right() + 1) * sx)) + 1;
+        const int b = int(std::ceil((r.bottom() + 1) * sy)) + 1;
+        shown = QRect(QPoint(l, t), QPoint(rr, b));
+    }
+    if (PixelRatio != 1.0) {
+        // Out to whole desktop units.
+        const double k = PixelRatio;
+        shown = QRect(QPoint(int(std::floor(shown.left() / k)), int(std::floor(shown.top() / k))),
+                      QPoint(int(std::ceil((shown.right() + 1) / k)) - 1,
+                             int(std::ceil((shown.bottom() + 1) / k)) - 1));
+    }
+    return shown.intersected(rect());
+}
+
+QPoint TImage::PointerAt(const QMouseEvent& event) const {
+    const QPointF position = event.position();
+    if (PixelRatio == 1.0) return position.toPoint();
+    // Qt's place is in whole desktop units; the window system's own is the pixel.
+    if (const QScreen* on = screen())
+        if (const std::optional<QPoint> pixels =
+                NativePointer::OnScreen(event.globalPosition().toPoint(), on)) {
+            const QPoint origin = mapToGlobal(QPoint(0, 0)) - on->geometry().topLeft();
+            return *pixels - QPoint(ToPixels(origin.x()), ToPixels(origin.y()));
+        }
+    return QPoint(int(std::lround(position.x() * PixelRatio)), int(std::lround(position.y() * PixelRatio)));
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
@@ -77,22 +103,41 @@ void TImage::paintEvent(QPaintEvent* event) {
         return;
     }
     const QImage& img = picture_.Image();
+    const double k = PixelRatio;
+    // The exposed area in picture pixels of this widget.
+    const QRect pixels =
+        k == 1.0 ? area.intersected(rect())
+                 : QRect(QPoint(int(std::floor(area.left() * k)), int(std::floor(area.top() * k))),
+                         QPoint(int(std::ceil((area.right() + 1) * k)) - 1,
+                                int(std::ceil((area.bottom() + 1) * k)) - 1))
+                       .intersected(QRect(0, 0, Width(), Height()));
+    // Pixels of a picture go to the window one to one: drawn at the ratio of the window's
+    // own pixels, so the scale of the desktop does not stretch (and blur) them.
+    auto put = [&](const QPoint& at, const QImage& source, const QRect& from) {
+        if (from.isEmpty()) return;
+        QImage part(source.constScanLine(from.top()) + from.left() * 4, from.width(), from.height(),
+                    source.bytesPerLine(), source.format());
+        part.setDevicePixelRatio(k);
+        p.drawImage(QPointF(at.x() / k, at.y() / k), part);
+    };
     if (!Stretch) {
         p.fillRect(area, palette().window());
-        p.drawImage(area.topLeft(), img, area);
+        const QRect from = pixels.intersected(img.rect());
+        put(from.topLeft(), img, from);
         return;
     }
-    if (width() == img.width() && height() == img.height()) {
-        p.drawImage(area.topLeft(), img, area);
+    if (Width() == img.width() && Height() == img.height()) {
+        const QRect from = pixels.intersected(img.rect());
+        put(from.topLeft(), img, from);
         return;
     }
     // Scaled, nearest neighbour: each widget pixel shows the picture pixel under its centre.
     // The sampling is worked out here, not left to the paint engine, whose choice of source
     // pixel depends on how the exposed area happens to be cut; a partly repainted view
     // would then differ from one painted whole.
-    const QRect r = area.intersected(rect());
+    const QRect r = pixels;
     if (r.isEmpty()) return;
-    const qint64 W = width(), H = height(), w = img.width(), h = img.height();
+    const qint64 W = Width(), H = Height(), w = img.width(), h = img.height();
     std::vector<int> column(r.width());
     for (int x = 0; x < r.width(); ++x) column[x] = int((2 * qint64(r.left() + x) + 1) * w / (2 * W));
     // In bands of rows, so that a whole-screen repaint needs no screen-sized buffer.
@@ -112,30 +157,30 @@ void TImage::paintEvent(QPaintEvent* event) {
             for (int x = 0; x < r.width(); ++x) dst[x] = src[column[x]];
             lastRow = sy;
         }
-        p.drawImage(QPoint(r.left(), r.top() + top), band, QRect(0, 0, r.width(), rows));
+        put(QPoint(r.left(), r.top() + top), band, QRect(0, 0, r.width(), rows));
     }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     pressedInside_ = true;
     if (OnMouseDown) {
-        const QPoint pos = event->position().toPoint();
+        const QPoint pos = PointerAt(*event);
         OnMouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
     }
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
     if (OnMouseMove) {
-        const QPoint pos = event->position().toPoint();
+        const QPoint pos = PointerAt(*event);
         OnMouseMove(event->buttons() & Qt::LeftButton ? Qt::LeftButton : Qt::NoButton, event->modifiers(),
                     pos.x(), pos.y());
     }
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = PointerAt(*event);
     if (OnMouseUp) OnMouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
-    if (pressedInside_ && rect().contains(pos) && OnClick) OnClick();
+    if (pressedInside_ && rect().contains(event->position().toPoint()) && OnClick) OnClick();
     pressedInside_ = false;
 }
 

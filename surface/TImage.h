@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 
 #include "graphics/TBitmap.h"
@@ -22,14 +23,26 @@ public:
     // Off: the picture is drawn at its own size from the top-left corner.
     bool Stretch = true;
 
+    // Picture pixels per unit of the window system's desktop. On a screen scaled to 200 %
+    // the surface's picture shows the screen's own pixels one to one, so a unit of the
+    // desktop holds two of them. The geometry below, the pointer positions handed on and
+    // the picture all count in these pixels; the widget itself lies in desktop units.
+    double PixelRatio = 1.0;
+
     // Geometry in pixels of the parent, as the forms speak of it.
-    int Left() const { return x(); }
-    int Top() const { return y(); }
-    int Width() const { return width(); }
-    int Height() const { return height(); }
-    void SetLeft(int v) { move(v, y()); }
-    void SetTop(int v) { move(x(), v); }
-    void SetBounds(int left, int top, int w, int h) { setGeometry(left, top, w, h); }
+    int Left() const { return ToPixels(x()); }
+    int Top() const { return ToPixels(y()); }
+    int Width() const { return ToPixels(width()); }
+    int Height() const { return ToPixels(height()); }
+    void SetLeft(int v) { move(ToUnits(v), y()); }
+    void SetTop(int v) { move(x(), ToUnits(v)); }
+    void SetBounds(int left, int top, int w, int h) {
+        setGeometry(ToUnits(left), ToUnits(top), ToUnits(w), ToUnits(h));
+    }
+    int ToPixels(int units) const { return PixelRatio == 1.0 ? units : int(std::lround(units * PixelRatio)); }
+    int ToUnits(int pixels) const {
+        return PixelRatio == 1.0 ? pixels : int(std::lround(pixels / PixelRatio));
+    }
 
     using MouseHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     MouseHandler OnMouseDown;
@@ -44,7 +57,7 @@ public:
     quint64 WholePaints() const { return wholePaints_; }
     std::function<void()> OnWholePaint;
 
-    // Widget rectangle that shows the given picture rectangle.
+    // Widget rectangle (in desktop units) that shows the given picture rectangle.
     QRect PictureToWidget(const QRect& r) const;
 
 protected:
@@ -59,6 +72,7 @@ private:
     // the screen shows them, and each paint costs a trip to the window system.
     void ShowDamage(const QRect& widgetRect);
     void FlushDamage();
+    QPoint PointerAt(const QMouseEvent& event) const;
 
     TBitmap picture_;
     QRect pendingDamage_;

@@ -11,10 +11,11 @@ constexpr int kMaxViewSide = 32767;
 }  // namespace
 
 void DrawingSurface::SetViewSize(int w, int h) {
-    Image1->resize(w, h);
-    ViewWidth = w;
-    ViewHeight = h;
-    Image2->resize(w, h);
+    Image1->SetBounds(Image1->Left(), Image1->Top(), w, h);
+    // What the widget could take: at a desktop scale its sides are whole desktop units.
+    ViewWidth = Image1->Width();
+    ViewHeight = Image1->Height();
+    Image2->SetBounds(Image2->Left(), Image2->Top(), w, h);
 }
 
 bool DrawingSurface::ZoomIn() {
@@ -27,7 +28,7 @@ bool DrawingSurface::ZoomIn() {
     }
     const int dW = Round(w * 0.2);
     const int dH = Round(h * 0.2);
-    Image1->move(Image1->Left() - dW / 2, Image1->Top() - dH / 2);
+    Image1->SetBounds(Image1->Left() - dW / 2, Image1->Top() - dH / 2, Image1->Width(), Image1->Height());
     SetViewSize(Round(w * 1.2), Round(h * 1.2));
     Toolbar().SetZoom100Enabled(true);
     return true;
@@ -39,14 +40,16 @@ void DrawingSurface::ZoomOut() {
     const int dW = Round(w * 0.16666);
     const int dH = Round(h * 0.16666);
     SetViewSize(w - dW, h - dH);
-    Image1->move(Image1->Left() + dW / 2, Image1->Top() + dH / 2);
+    Image1->SetBounds(Image1->Left() + dW / 2, Image1->Top() + dH / 2, Image1->Width(), Image1->Height());
     Toolbar().SetZoom100Enabled(true);
 }
 
 void DrawingSurface::Zoom100() {
     SetViewSize(Picture().Width(), Picture().Height());
-    Image1->move(0, 0);
+    Image1->SetBounds(0, 0, Image1->Width(), Image1->Height());
     Toolbar().SetZoom100Enabled(false);
 }
 
-void DrawingSurface::Pan(int dx, int dy) { Image1->move(Image1->Left() + dx, Image1->Top() + dy); }
+void DrawingSurface::Pan(int dx, int dy) {
+    Image1->SetBounds(Image1->Left() + dx, Image1->Top() + dy, Image1->Width(), Image1->Height());
+}

@@ -293,7 +293,7 @@ void ToolbarWindow::SpeedButton25Click() {
     SpeedButton25->setChecked(ButtonsShown);
     Panel6->setVisible(ButtonsShown);
     AutoSize();
-    if (Left() > Screen::Width() - width()) SetLeft(Screen::Width() - width());
+    if (Left() > ScreenRight() - width()) SetLeft(ScreenRight() - width());
     SpeedButton49->setEnabled(Panel6->isVisible());
     if (Panel6->isHidden()) Panel19->hide();
     SpeedButton49->setChecked(Panel19->isVisible());
@@ -308,6 +308,6 @@ void ToolbarWindow::SpeedButton49Click() {
     Panel19->move(BitBtn1->x(), SpeedButton16->y() + SpeedButton16->height());
     SpeedButton49->setChecked(Panel19->isVisible());
     AutoSize();
-    SetLeft(Screen::Width() - width());
+    SetLeft(ScreenRight() - width());
     if (Panel19->isVisible()) KeepOnScreen();
 }

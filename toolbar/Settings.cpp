@@ -186,7 +186,9 @@ void ToolbarWindow::Button1Click() {
     Panel4->move(Panel1->x() + Panel6->x() - 40, Button1->y() + Button1->height());
     Panel4->raise();
     AutoSize();
-    if (Screen::Height() < Top() + Panel4->y() + Panel4->height()) SetTop(Screen::Height() / 3 * 2);
+    const QRect area = Screen::Area();
+    if (area.y() + area.height() < Top() + Panel4->y() + Panel4->height())
+        SetTop(area.y() + area.height() / 3 * 2);
     // The palette widens the toolbar past the screen's right edge where it stands.
     if (Panel4->isVisible()) KeepOnScreen();
     if (Panel4->isVisible())

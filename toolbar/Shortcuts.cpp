@@ -110,10 +110,11 @@ void ToolbarWindow::BitBtn1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
     if (!click) {
+        FollowPointerScreen(screenPos);
         WMExitSizeMove();
         return;
     }
-    const int sw = Screen::Width();
+    const int sw = ScreenRight();
     if (Left() > sw - width()) {
         // Pulled out on purpose: a slide still running must not take it back.
         Timer1->stop();
@@ -141,5 +142,6 @@ void ToolbarWindow::BitBtn1MouseUp(const QPoint& screenPos) {
 }
 
 void ToolbarWindow::WMExitSizeMove() {
-    BitBtn1->setText(Left() < Screen::Width() - width() ? QStringLiteral("★\n>\n★") : QStringLiteral("★\n<\n★"));
+    BitBtn1->setText(Left() < ScreenRight() - width() ? QStringLiteral("★\n>\n★")
+                                                      : QStringLiteral("★\n<\n★"));
 }

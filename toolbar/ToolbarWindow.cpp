@@ -1,14 +1,16 @@
 #include "toolbar/ToolbarWindow.h"
 
 #include <QAbstractItemView>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <cstdio>
@@ -192,6 +194,17 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
         raise();
     });
 
+    // A projector unplugged while the pointer is off: the primary screen takes over, and
+    // the toolbar goes to its edge rather than stay where no screen shows it.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (PointerOn) return;
+            SetLeft(ScreenRight() - width());
+            KeepOnScreen();
+            UpdateOutline();
+        });
+    });
+
     FormCreate();
 }
 
@@ -214,26 +227,49 @@ void ToolbarWindow::AutoSize() {
     resize(std::max(1, area.right() + 1), std::max(1, area.bottom() + 1));
     // Without a compositor the colour-keyed background would show black: the window's
     // outline is cut to its controls, the same with a compositor or without.
+    controls_ = shape;
+    UpdateOutline();
+}
+
+void ToolbarWindow::UpdateOutline() {
+    QRegion shape = controls_;
+    // Not while dragged: on its way to another screen it must show there.
+    if (!ToolbarDragging && !Screen::HasInjectedSource() && QGuiApplication::screens().size() > 1)
+        shape &= Screen::Area().translated(-pos());
     if (shape.isEmpty()) shape = QRect(0, 0, 1, 1);
     if (mask() != shape) setMask(shape);
 }
 
-void ToolbarWindow::KeepOnScreen() {
-    SetLeft(std::clamp(Left(), 0, std::max(0, Screen::Width() - width())));
-    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
+void ToolbarWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (QGuiApplication::screens().size() > 1) UpdateOutline();
 }
 
-QPoint SnapToScreenEdges(const QRect& window, const QSize& screen) {
+void ToolbarWindow::KeepOnScreen() {
+    const QRect area = Screen::Area();
+    SetLeft(std::clamp(Left(), area.x(), std::max(area.x(), ScreenRight() - width())));
+    SetTop(std::clamp(Top(), area.y(), std::max(area.y(), area.y() + area.height() - height())));
+}
+
+void ToolbarWindow::FollowPointerScreen(const QPoint& screenPos) {
+    // While on, the surface stays where it was made; the toolbar stays with it.
+    if (!PointerOn && !Screen::HasInjectedSource())
+        if (QScreen* under = Screen::At(screenPos)) Screen::Choose(under->name());
+    UpdateOutline();
+}
+
+QPoint SnapToScreenEdges(const QRect& window, const QRect& screen) {
     constexpr int kSnap = 20;
     QPoint at = window.topLeft();
-    if (std::abs(window.left()) <= kSnap)
-        at.setX(0);
-    else if (std::abs(window.left() + window.width() - screen.width()) <= kSnap)
-        at.setX(screen.width() - window.width());
-    if (std::abs(window.top()) <= kSnap)
-        at.setY(0);
-    else if (std::abs(window.top() + window.height() - screen.height()) <= kSnap)
-        at.setY(screen.height() - window.height());
+    const int right = screen.x() + screen.width(), bottom = screen.y() + screen.height();
+    if (std::abs(window.left() - screen.x()) <= kSnap)
+        at.setX(screen.x());
+    else if (std::abs(window.left() + window.width() - right) <= kSnap)
+        at.setX(right - window.width());
+    if (std::abs(window.top() - screen.y()) <= kSnap)
+        at.setY(screen.y());
+    else if (std::abs(window.top() + window.height() - bottom) <= kSnap)
+        at.setY(bottom - window.height());
     return at;
 }
 
@@ -249,11 +285,15 @@ void ToolbarWindow::FormCreate() {
     Shape1->show();
     AutoSize();
     const TIniFile ini(OptionIni());
-    move(Screen::Width() - BitBtn1->width() - SpeedButton1->width(),
-         ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), Screen::Height() / 2));
+    // The screen it stood on last time, if that is still there; the primary one otherwise.
+    Screen::Choose(ini.ReadString(QStringLiteral("option"), QStringLiteral("screen"), QString()));
+    const QRect area = Screen::Area();
+    // The top is kept from the screen's own top, so it means the same on any screen.
+    move(ScreenRight() - BitBtn1->width() - SpeedButton1->width(),
+         area.y() + ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), area.height() / 2));
     // A top saved on a larger screen (or written by hand) must not leave the toolbar,
     // and with it save and exit, out of reach.
-    SetTop(std::clamp(Top(), 0, std::max(0, Screen::Height() - height())));
+    SetTop(std::clamp(Top(), area.y(), std::max(area.y(), area.y() + area.height() - height())));
 }
 
 void ToolbarWindow::showEvent(QShowEvent* event) {
@@ -289,7 +329,7 @@ void ToolbarWindow::FormShow() {
 
     BitBtn1->setText(kStripIn);
     ButtonsShown = true;
-    SetAlphaBlendValue(Left() < Screen::Width() - BitBtn1->width() ? 220 : 80);
+    SetAlphaBlendValue(Left() < ScreenRight() - BitBtn1->width() ? 220 : 80);
     try {
         Image1->Canvas().Pen.Width = StrToInt(ComboBox1->currentText());
     } catch (const EConvertError&) {
@@ -311,7 +351,7 @@ void ToolbarWindow::jiaobianstart() {
     // The toolbar must be off the screen before the capture: as soon as the X server
     // says so, or, without a compositor, once what lay beneath has repainted over it
     // (under load that can take far longer than any fixed pause).
-    const QRect covered = frameGeometry();
+    const QRect covered = Screen::InPixels(frameGeometry());
     const QImage toolbarPixels = X11Screen::CaptureArea(covered);
     hide();
     if (!X11Screen::WaitUnmapped(winId(), 100)) {
@@ -332,9 +372,12 @@ void ToolbarWindow::jiaobianstart() {
     }
     // Built before the surface shows, which puts it at the height kept from the last run.
     AttachGallery(*surface);
+    // On the toolbar's screen: full screen goes to the screen the window is on.
+    surface->setScreen(Screen::Current());
+    surface->setGeometry(Screen::Area());
     surface->setWindowState(Qt::WindowFullScreen);
     surface->show();
-    surface->setGeometry(0, 0, Screen::Width(), Screen::Height());
+    surface->setGeometry(Screen::Area());
 
     show();
     raise();
@@ -395,13 +438,16 @@ void ToolbarWindow::SpeedButton1MouseMove(const QPoint& screenPos) {
     // Measured from the press, not step by step, so a snapped edge lets go again once
     // the pointer has moved on far enough.
     const QPoint dragged = dragOrigin_ + screenPos - GrabStart;
-    move(SnapToScreenEdges(QRect(dragged, size()), Screen::Size()));
+    // Snaps to the edges of the screen the pointer is on: it may be carried to another.
+    QScreen* under = PointerOn || Screen::HasInjectedSource() ? nullptr : Screen::At(screenPos);
+    move(SnapToScreenEdges(QRect(dragged, size()), under ? under->geometry() : Screen::Area()));
     GrabLast = screenPos;
 }
 
 void ToolbarWindow::SpeedButton1MouseUp(const QPoint& screenPos) {
     ToolbarDragging = false;
     const bool click = std::abs(GrabStart.x() - screenPos.x()) < 10 && std::abs(GrabStart.y() - screenPos.y()) < 10;
+    if (!click) FollowPointerScreen(screenPos);
     if (click && !RefuseWhileDialogShows()) {
         if (StartCaption() == kCaptionOff)
             jiaobianstart();
@@ -437,7 +483,7 @@ void ToolbarWindow::TogglePointer() {
 }
 
 void ToolbarWindow::BringToFront() {
-    if (Left() > Screen::Width() - width()) {
+    if (Left() > ScreenRight() - width()) {
         GrabStart = GrabLast = pos();
         BitBtn1MouseUp(GrabStart);
     }
@@ -449,7 +495,7 @@ void ToolbarWindow::FinishStartButtonRelease() {
     BitBtn1->resize(BitBtn1->width(), SpeedButton25->isVisible() ? Panel6->height() : SpeedButton1->height());
     SpeedButton49->setEnabled(Panel6->isVisible());
     AutoSize();
-    SetLeft(Screen::Width() - width());
+    SetLeft(ScreenRight() - width());
     // Switched on low on the screen, the taller toolbar must not reach past its bottom.
     KeepOnScreen();
     BitBtn1->setText(kStripOut);
@@ -482,12 +528,12 @@ void ToolbarWindow::N1Click() {
 void ToolbarWindow::BitBtn2Click() { close(); }
 
 void ToolbarWindow::Dock() {
-    SetLeft(Screen::Width() - BitBtn1->width());
+    SetLeft(ScreenRight() - BitBtn1->width());
     SetAlphaBlendValue(80);
 }
 
 void ToolbarWindow::Timer1Timer() {
-    const int sw = Screen::Width();
+    const int sw = ScreenRight();
     if (Panel6->isHidden() && Left() < sw - 15) SetLeft(Left() + 4);
     if (Panel6->isVisible() && Left() < sw - 136) SetLeft(Left() + 4);
     if (Panel6->isVisible() && Left() >= sw - 136) {
@@ -507,7 +553,7 @@ void ToolbarWindow::Timer1Timer() {
 }
 
 void ToolbarWindow::Timer3Timer() {
-    SetLeft(Screen::Width() - BitBtn1->width());
+    SetLeft(ScreenRight() - BitBtn1->width());
     BitBtn1->hide();
     SetAlphaBlendValue(80);
     Timer3->stop();
@@ -526,7 +572,8 @@ void ToolbarWindow::closeEvent(QCloseEvent* event) {
     }
     UnregisterHotKey(HotKeyId);
     TIniFile ini(OptionIni());
-    ini.WriteInteger(QStringLiteral("option"), QStringLiteral("top"), Top());
+    ini.WriteInteger(QStringLiteral("option"), QStringLiteral("top"), Top() - Screen::Area().y());
+    ini.WriteString(QStringLiteral("option"), QStringLiteral("screen"), Screen::Name());
     event->accept();
     QCoreApplication::quit();
 }

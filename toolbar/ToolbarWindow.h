@@ -4,16 +4,18 @@
 // setting, the undo history and the board pages.
 
 #include <QAction>
-#include <array>
-#include <vector>
 #include <QComboBox>
 #include <QFrame>
 #include <QMenu>
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <array>
+#include <vector>
 
+#include "platform/Screen.h"
 #include "surface/TImage.h"
 #include "surface/ToolbarState.h"
 
@@ -184,6 +186,11 @@ public:
     int Top() const { return y(); }
     void SetLeft(int v) { move(v, y()); }
     void SetTop(int v) { move(x(), v); }
+    // The right edge of the toolbar's screen, in desktop coordinates: where it docks.
+    int ScreenRight() const { return Screen::Area().x() + Screen::Area().width(); }
+    // A drag ended at screenPos: with the pointer off, the screen there becomes the
+    // toolbar's (and the next surface's).
+    void FollowPointerScreen(const QPoint& screenPos);
     QString StartCaption() const;
 
     void FormCreate();
@@ -278,6 +285,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -287,6 +295,10 @@ private:
     void BuildSettings();
     void Dock();
     void FinishStartButtonRelease();
+    // Cuts the window's outline to its controls and, beside another screen, to its own
+    // screen: docked, the part past the edge would otherwise show on the neighbour.
+    void UpdateOutline();
+    QRegion controls_;
     // True while a modal dialog or message box runs, which is then brought to the front:
     // the pointer does not switch and the program does not close under it.
     bool RefuseWhileDialogShows();
@@ -298,4 +310,4 @@ extern ToolbarWindow* MainToolbar;
 
 // Where a window dragged to `window` settles: an edge within 20 pixels of the screen's
 // edge lies on it.
-QPoint SnapToScreenEdges(const QRect& window, const QSize& screen);
+QPoint SnapToScreenEdges(const QRect& window, const QRect& screen);

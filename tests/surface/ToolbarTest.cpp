@@ -590,7 +590,7 @@ TEST_F(ToolbarTest, DraggedToolbarSnapsToEdgesWithinTwentyPixels) {
                          Case{{1024 - 247 - 20, 15}, {777, 0}}, Case{{1024 - 247 + 20, 400}, {777, 400}},
                          Case{{1024 - 247 - 21, 400}, {756, 400}}, Case{{500, 768 - 98 - 19}, {500, 670}},
                          Case{{500, 768 - 98 + 25}, {500, 695}}}) {
-        EXPECT_EQ(SnapToScreenEdges(QRect(c.dragged, size), screen), c.settled)
+        EXPECT_EQ(SnapToScreenEdges(QRect(c.dragged, size), QRect(QPoint(0, 0), screen)), c.settled)
             << c.dragged.x() << "," << c.dragged.y();
     }
     // Through the handles: the drag snaps, and lets go once the pointer moves on.

@@ -51,7 +51,7 @@ void RadiusReadout(DrawingSurface& s, TPoint centre, int r) {
     QLabel* label = s.Label3;
     label->setText(QStringLiteral("半径：") + QString::number(r));
     label->adjustSize();
-    label->move(centre.X - label->width() / 2, centre.Y - label->height() / 2);
+    label->move(s.Beside(centre.X, centre.Y, -label->width() / 2, -label->height() / 2));
     label->setVisible(r > 50);
 }
 
@@ -259,9 +259,8 @@ public:
                                .arg(arc.CircleRadius)
                                .arg(Round(360 - DirectionAngle(arc.ArcCentre, s.CurPoint))));
             label->adjustSize();
-            label->move(arc.ArcCentre.X - label->width() / 2, s.CurPoint.Y < arc.ArcCentre.Y
-                                                                ? arc.ArcCentre.Y + 10
-                                                                : arc.ArcCentre.Y - label->height() - 10);
+            label->move(s.Beside(arc.ArcCentre.X, arc.ArcCentre.Y, -label->width() / 2,
+                                 s.CurPoint.Y < arc.ArcCentre.Y ? 10 : -label->height() - 10));
             label->setVisible(s.ShowHints);
         } else if (arc.ArcStep == 2) {
             ArcPen(c);

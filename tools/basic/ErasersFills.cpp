@@ -167,7 +167,7 @@ public:
                            .arg(GetGValue(colour))
                            .arg(GetBValue(colour)));
         label->adjustSize();
-        label->move(s.CurPoint.X - label->width() / 2, s.CurPoint.Y - label->height() - 3);
+        label->move(s.Beside(s.CurPoint.X, s.CurPoint.Y, -label->width() / 2, -label->height() - 3));
         if (s.ShowHints) label->show();
         return false;
     }

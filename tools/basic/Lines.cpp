@@ -176,9 +176,9 @@ public:
         s.RecordHistory = false;
         p.PolylineAnchor = end;
         // Put the pointer on the new vertex, so the next segment starts under it.
-        const QPoint screen =
-            s.Image1->mapToGlobal(QPoint(Round(end.X * double(s.ViewWidth) / s.BaseWidth),
-                                         Round(end.Y * double(s.ViewHeight) / s.BaseHeight)));
+        const QPoint screen = s.Image1->mapToGlobal(
+            QPoint(s.Image1->ToUnits(Round(end.X * double(s.ViewWidth) / s.BaseWidth)),
+                   s.Image1->ToUnits(Round(end.Y * double(s.ViewHeight) / s.BaseHeight))));
         SetCursorPos(screen.x(), screen.y());
         s.Image1->setCursor(Qt::PointingHandCursor);
         s.PrevPoint = p.PolylineAnchor;

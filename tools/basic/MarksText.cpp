@@ -117,8 +117,10 @@ void CommitText(DrawingSurface& s) {
     c.Font = t.TextFont;
     c.Brush.Style = bsClear;
     const double k = s.ScaleX;
-    const int x = Round(s.Paneltext->x() * k - s.Image1->Left() * k);
-    const int y = Round((s.Paneltext->y() + t.Edit1->y() - s.Image1->Top() + 2) * k);
+    // The panel lies in desktop units, the view in the picture's pixels.
+    const double units = s.Image1->PixelRatio;
+    const int x = Round((s.Paneltext->x() * units - s.Image1->Left()) * k);
+    const int y = Round(((s.Paneltext->y() + t.Edit1->y() + 2) * units - s.Image1->Top()) * k);
     // The click that opened the panel recorded the picture without the text. The text
     // belongs to that step, so that undo and redo take it away and bring it back, and
     // undoing a later stroke keeps it. A newest state that is not the picture the text
@@ -155,7 +157,8 @@ public:
         // The panel sits at the click in view coordinates, the edit line centred on it.
         const int x = Round(s.CurPoint.X / s.ScaleX);
         const int y = Round(s.CurPoint.Y / s.ScaleY);
-        s.Paneltext->move(x + s.Image1->Left(), y + s.Image1->Top() - t.Edit1->height() / 2);
+        s.Paneltext->move(s.Image1->ToUnits(x + s.Image1->Left()),
+                          s.Image1->ToUnits(y + s.Image1->Top()) - t.Edit1->height() / 2);
         t.Edit1->setText(QStringLiteral("  "));
         s.Paneltext->show();
         s.SpeedButton1->show();

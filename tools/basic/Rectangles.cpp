@@ -20,8 +20,8 @@ void BoxReadout(DrawingSurface& s, const QString& text) {
     QLabel* label = s.Label3;
     label->setText(text);
     label->adjustSize();
-    label->move((s.PressPoint.X + s.CurPoint.X - label->width()) / 2,
-                (s.PressPoint.Y + s.CurPoint.Y - label->height()) / 2);
+    label->move((s.ToForm(s.PressPoint.X + s.CurPoint.X) - label->width()) / 2,
+                (s.ToForm(s.PressPoint.Y + s.CurPoint.Y) - label->height()) / 2);
     label->setVisible(std::abs(s.CurPoint.X - s.PressPoint.X) >= 41 &&
                       std::abs(s.CurPoint.Y - s.PressPoint.Y) >= 41);
 }

@@ -110,16 +110,15 @@ void AngleLengthReadout(DrawingSurface& s, TPoint press, TPoint cur) {
     QLabel* label = s.Label3;
     label->setText(QString::number(360 - Round(a)) + QStringLiteral("° ") + QString::number(len));
     label->adjustSize();
-    const int left = press.X < cur.X ? press.X - label->width() : press.X + 5;
-    const int top = press.Y < cur.Y ? press.Y - label->height() : press.Y + 5;
-    label->move(left, top);
+    label->move(s.Beside(press.X, press.Y, press.X < cur.X ? -label->width() : 5,
+                         press.Y < cur.Y ? -label->height() : 5));
 }
 
 void PressReadout(DrawingSurface& s) {
     QLabel* label = s.Label3;
     label->setText(QStringLiteral("0°"));
     label->adjustSize();
-    label->move(s.CurPoint.X - label->width(), s.CurPoint.Y - label->height());
+    label->move(s.Beside(s.CurPoint.X, s.CurPoint.Y, -label->width(), -label->height()));
     if (s.ShowHints) label->show();
 }
 

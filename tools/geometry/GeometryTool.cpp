@@ -122,7 +122,7 @@ void ReadoutBesidePress(DrawingSurface& s, const QString& text) {
     label->setText(text);
     label->adjustSize();
     const TPoint p = s.PressPoint, c = s.CurPoint;
-    label->move(p.X < c.X ? p.X - label->width() : p.X + 5, p.Y < c.Y ? p.Y - label->height() : p.Y + 5);
+    label->move(s.Beside(p.X, p.Y, p.X < c.X ? -label->width() : 5, p.Y < c.Y ? -label->height() : 5));
     label->show();
     label->raise();
 }

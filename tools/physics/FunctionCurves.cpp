@@ -254,7 +254,8 @@ public:
                                .arg(Round(DirectionAngle(p.ParabolaStart, s.CurPoint)))
                                .arg(L));
             label->adjustSize();
-            label->move((p.ParabolaStart.X + s.CurPoint.X) / 2, (p.ParabolaStart.Y + s.CurPoint.Y) / 2);
+            label->move(
+                s.Beside((p.ParabolaStart.X + s.CurPoint.X) / 2, (p.ParabolaStart.Y + s.CurPoint.Y) / 2));
         } else {
             p.ParabolaControl = ParabolaVertexControl(p.ParabolaStart, p.ParabolaEnd, s.CurPoint);
             const TPoint m =
@@ -264,8 +265,8 @@ public:
                                .arg(s.CurPoint.Y)
                                .arg(Round(DirectionAngle(m, s.CurPoint))));
             label->adjustSize();
-            label->move((p.ParabolaStart.X + p.ParabolaEnd.X) / 2,
-                        (p.ParabolaStart.Y + p.ParabolaControl.Y) / 2);
+            label->move(s.Beside((p.ParabolaStart.X + p.ParabolaEnd.X) / 2,
+                                 (p.ParabolaStart.Y + p.ParabolaControl.Y) / 2));
             DrawMark(s, ParabolaState::Mark::Curve);
         }
         label->setVisible(s.ShowHints);

@@ -137,8 +137,9 @@ private:
 
     // Out of the way of the pointer: at the top when it is in the lower half.
     static void PlaceLabel(QLabel* label, int y) {
+        // y is in the picture's pixels, the label's place in desktop units.
         const int h = Screen::Height();
-        label->move(label->x(), h / 2 < y ? 0 : h - label->height() - 200);
+        label->move(label->x(), Screen::Size().height() / 2 < y ? 0 : h - label->height() - 200);
     }
 
     static void Finish(DrawingSurface& s) {

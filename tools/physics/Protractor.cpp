@@ -73,13 +73,15 @@ void BisectorDot(TCanvas& c, const ProtractorState& p) {
 void PlaceAbove(QLabel* label, TPoint v, const QString& text) {
     label->setText(text);
     label->adjustSize();
-    label->move(v.X - label->width() / 2, v.Y - label->height() - 5);
+    label->move(CurrentSurface ? CurrentSurface->Beside(v.X, v.Y, -label->width() / 2, -label->height() - 5)
+                               : QPoint(v.X - label->width() / 2, v.Y - label->height() - 5));
 }
 
 void CentreOn(QLabel* label, TPoint t, const QString& text) {
     label->setText(text);
     label->adjustSize();
-    label->move(t.X - label->width() / 2, t.Y - label->height() / 2);
+    label->move(CurrentSurface ? CurrentSurface->Beside(t.X, t.Y, -label->width() / 2, -label->height() / 2)
+                               : QPoint(t.X - label->width() / 2, t.Y - label->height() / 2));
 }
 
 class ProtractorTool : public Tool {

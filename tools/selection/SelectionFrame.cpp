@@ -72,7 +72,11 @@ void DrawRotationOutline(DrawingSurface& s, const std::array<TPoint, 4>& k) {
 }
 
 void PlaceSelectionPanel(DrawingSurface& s) {
-    const TRect r = Sel(s).SelRect;
+    // The panel lies in desktop units, the frame in the picture's pixels.
+    const double k = s.Image1->PixelRatio;
+    const TRect sel = Sel(s).SelRect;
+    const TRect r =
+        Rect(Round(sel.Left / k), Round(sel.Top / k), Round(sel.Right / k), Round(sel.Bottom / k));
     QFrame* p = s.Panel3;
     const int sw = Screen::Width(), sh = Screen::Height();
     int left = r.Left + (r.Right - r.Left - p->width()) / 2;

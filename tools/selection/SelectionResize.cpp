@@ -50,7 +50,8 @@ void ResizeStep(DrawingSurface& s) {
     label->setText(QStringLiteral("宽：%1 高:%2").arg(n.Right - n.Left).arg(n.Bottom - n.Top));
     label->adjustSize();
     const TRect on = Ordered(n);
-    label->move((on.Left + on.Right - label->width()) / 2, (on.Top + on.Bottom - label->height()) / 2);
+    label->move((s.ToForm(on.Left + on.Right) - label->width()) / 2,
+                (s.ToForm(on.Top + on.Bottom) - label->height()) / 2);
     label->show();
     label->raise();
 }
