@@ -243,20 +243,6 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     const QRect box = (bounds & limit).toAlignedRect() & image.rect();
     if (box.isEmpty()) return;
 
-    if (fill && outline && !wide && !figure.region.empty()) {
-        // GDI fills an ellipse's or round rectangle's whole region and then strokes its
-        // one-pixel outline over it: in a mixing mode the outline pixels take the brush
-        // and then the pen (as Wine's GDI draws them). A figure drawn twice in an XOR mode
-        // still cancels, each pixel taking the same two steps again.
-        Coverage under(box);
-        under.FillSpans(figure.regionAt.x(), figure.regionAt.y(), figure.region, Coverage::kBrush);
-        canvas.AddDamage(under.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style));
-        Coverage over(box);
-        graphics_detail::StrokeThin(over, figure.thin, pen.Style);
-        canvas.AddDamage(over.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style));
-        return;
-    }
-
     Coverage coverage(box);
     if (fill) {
         // Under a one-pixel outline the interior is the polygon of the outline pixels,

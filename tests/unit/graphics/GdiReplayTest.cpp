@@ -35,7 +35,11 @@ const std::map<QString, Allowance>& Allowances() {
         {"lines", {}},
         {"polylines", {}},
         {"rops", {}},
-        {"rops-shapes", {}},
+        // Wine combines the brush and then the pen on the one-pixel outline of an
+        // ellipse with a brush in a mixing mode (not checked against Windows); ours puts
+        // the pen alone there, so that the joint discs and construction dots drawn in
+        // pmNotXor stay solid: the whole outline of each such ellipse differs.
+        {"rops-shapes", {{"ellipse", 120}}},
         {"shapes", {}},
         {"small-ellipses", {}},
         {"wide-arcs", {}},

@@ -174,9 +174,7 @@ TEST(PenMode, DrawingAnyFigureTwiceInNotXorRestoresEveryPixel) {
 
 TEST(PenMode, NotXorOnWhiteShowsThePenColourOncePerPixel) {
     // A wide polyline is one stroke: where its segments overlap no pixel is inverted
-    // twice, so the whole stroke shows the pen colour on white. GDI strokes the one-pixel
-    // outline of an ellipse or round rectangle over its brush, so there blue over yellow
-    // shows black.
+    // twice, so the whole stroke shows the pen colour on white.
     for (const Primitive& primitive : Primitives()) {
         for (int width : {1, 6}) {
             TBitmap bitmap(80, 70);
@@ -186,15 +184,10 @@ TEST(PenMode, NotXorOnWhiteShowsThePenColourOncePerPixel) {
             c.Pen.Mode = pmNotXor;
             c.Brush.Color = clYellow;
             primitive.draw(c);
-            const std::string name = primitive.name;
-            const TColor outline =
-                width == 1 && (name == "Ellipse" || name == "RoundRect") ? clBlack : clBlue;
-            const int others = Count(bitmap, [outline](int, int, TColor p) {
-                return p != clWhite && p != outline && p != clYellow;
-            });
+            const int others = Count(
+                bitmap, [](int, int, TColor p) { return p != clWhite && p != clBlue && p != clYellow; });
             EXPECT_EQ(others, 0) << primitive.name << " width " << width;
-            EXPECT_GT(Count(bitmap, [outline](int, int, TColor p) { return p == outline; }), 40)
-                << primitive.name;
+            EXPECT_GT(Count(bitmap, [](int, int, TColor p) { return p == clBlue; }), 40) << primitive.name;
         }
     }
 }
