@@ -90,6 +90,11 @@ protected:
             Xdo({"key", "ctrl+a"});
             Xdo({"type", "3"});
             CloseNewWindows(before, where);
+            // Back to the picture, as a teacher does after typing a width: otherwise the
+            // keys of later steps go on into the box, and the message for a box holding
+            // no number comes at the next click on the toolbar, where nothing answers it.
+            ClickAt({kW / 3, kH / 2});
+            CloseNewWindows(before, where);
         }
     }
     // Answers whatever new window stands (messages take Return, a dialog that stays
@@ -161,7 +166,12 @@ TEST_F(SoakE2e, SeededRealInputKeepsTheProgramAnswering) {
             const int x = kPageBar.left() + (pick(3) == 0 ? 28 : pick(2) ? 214 : 264);
             ClickAt({x, kPageBar.top() + 24});
         } else if (roll < 19) {
+            // Keys go where the focus is: after the width box was used, into it, where a
+            // key that leaves no number in it brings the program's message; the teacher
+            // answers it.
+            const QSet<QString> before = VisibleWindows();
             Xdo({"key", kKeys[pick(int(std::size(kKeys)))]});
+            CloseNewWindows(before, where);
         } else if (roll < 20) {
             ToggleTwice(where);
         } else {
