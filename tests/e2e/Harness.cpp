@@ -81,7 +81,10 @@ QRect ToolbarRect() {
     const QString id =
         Run(QStringLiteral("xdotool"), {"search", "--name", QStringLiteral("电子教鞭")}).section('\n', 0, 0);
     if (id.isEmpty()) return {};
-    const QString shell = Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+    return GeometryFromShell(Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
+}
+
+QRect GeometryFromShell(const QString& shell) {
     int x = 0, y = 0, w = 0, h = 0;
     for (const QString& line : shell.split('\n')) {
         const QString key = line.section('=', 0, 0), value = line.section('=', 1);
@@ -125,12 +128,14 @@ void AnswerFileDialog(const QString& dialog, const QString& fileName) {
     Xdo({"key", "Return"});
 }
 
-QRect SettledToolbarRect() {
-    // The toolbar grows and moves in steps as the tool panel comes out.
-    QRect last = ToolbarRect();
+// The toolbar grows and moves in steps as the tool panel comes out.
+QRect SettledToolbarRect() { return Settled(ToolbarRect); }
+
+QRect Settled(const std::function<QRect()>& where) {
+    QRect last = where();
     for (int i = 0; i < 30; ++i) {
         Pump(200);
-        const QRect now = ToolbarRect();
+        const QRect now = where();
         if (now == last && i >= 1) return now;
         last = now;
     }

@@ -54,6 +54,10 @@ QImage GrabScreen();
 QRect ToolbarRect();
 // The toolbar's place once it has stopped changing (a few looks apart).
 QRect SettledToolbarRect();
+// A window's place from `xdotool getwindowgeometry --shell`'s answer.
+QRect GeometryFromShell(const QString& shell);
+// The place where() reports once it has stopped changing (a few looks apart).
+QRect Settled(const std::function<QRect()>& where);
 // The visible windows' ids.
 QSet<QString> VisibleWindows();
 // Waits for a window that was not there before, with a title containing titlePart;

@@ -175,29 +175,11 @@ protected:
                 .trimmed()
                 .section('\n', 0, 0);
         if (id.isEmpty()) return {};
-        const QString shell =
-            QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
-        int x = 0, y = 0, w = 0, h = 0;
-        for (const QString& line : shell.split('\n')) {
-            const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-            if (key == "X") x = value.toInt();
-            if (key == "Y") y = value.toInt();
-            if (key == "WIDTH") w = value.toInt();
-            if (key == "HEIGHT") h = value.toInt();
-        }
-        return QRect(x, y, w, h);
+        return GeometryFromShell(
+            QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id})));
     }
     QRect Toolbar() { return WindowRect(QStringLiteral("电子教鞭")); }
-    QRect Settled() {
-        QRect last = Toolbar();
-        for (int i = 0; i < 30; ++i) {
-            Pump(200);
-            const QRect now = Toolbar();
-            if (now == last && i >= 1) return now;
-            last = now;
-        }
-        return last;
-    }
+    QRect Settled() { return e2e::Settled([this] { return Toolbar(); }); }
 
     void ClickAt(QPoint p) {
         Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});

@@ -183,17 +183,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         QRect dialog;
         EXPECT_TRUE(WaitFor([&] {
             const QString id = e2e::Run(QStringLiteral("xdotool"), {"getwindowfocus"});
-            const QString shell = e2e::Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
-            int x = 0, y = 0, w = 0, h = 0;
-            for (const QString& line : shell.split('\n')) {
-                const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-                if (key == "X") x = value.toInt();
-                if (key == "Y") y = value.toInt();
-                if (key == "WIDTH") w = value.toInt();
-                if (key == "HEIGHT") h = value.toInt();
-            }
-            dialog = QRect(x, y, w, h);
-            return w > 200 && w < kW && dialog != ToolbarRect();
+            dialog = GeometryFromShell(e2e::Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
+            return dialog.width() > 200 && dialog.width() < kW && dialog != ToolbarRect();
         })) << "no dialog";
         EXPECT_TRUE(kScreen.contains(dialog));
         Xdo({"key", "Escape"});
