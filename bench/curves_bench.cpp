@@ -1,4 +1,4 @@
-// One move step of a screen-wide sine with both overtones and of a screen-long spring
+// One move step of a screen-wide sine with both overtones (at a usual pen and the widest) and of a screen-long spring
 // (the old preview erased, the new one drawn), against one plain copy of a
 // screen-sized bitmap.
 
@@ -23,9 +23,10 @@ void Drag(benchmark::State& state, int w, int h) {
     CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, w - 20, h - 20);
 }
 
-void SineMove(benchmark::State& state) {
+void SineMove(benchmark::State& state, int penWidth) {
     const int w = state.range(0), h = state.range(1);
     bench::BenchProgram program(w, h);
+    MainToolbar->ComboBox1->setEditText(QString::number(penWidth));
     MainToolbar->ToolButtonClick(123);
     SineState& sine = CurrentSurface->State<SineState>();
     sine.CheckBox123->setChecked(true);
@@ -45,7 +46,9 @@ void SpringMove(benchmark::State& state, int coils) {
 }  // namespace
 
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
-BENCHMARK(SineMove)->Apply(bench::ScreenSizes)->Name("SineOvertonesMove");
+BENCHMARK_CAPTURE(SineMove, pen4, 4)->Apply(bench::ScreenSizes)->Name("SineOvertonesMove");
+// The widest pen the width box takes: hundreds of overlapping dots per segment chain.
+BENCHMARK_CAPTURE(SineMove, pen250, 250)->Apply(bench::ScreenSizes)->Name("SineOvertonesPen250Move");
 BENCHMARK_CAPTURE(SpringMove, ten, 10)->Apply(bench::ScreenSizes)->Name("Spring10Move");
 BENCHMARK_CAPTURE(SpringMove, fifty, 50)->Apply(bench::ScreenSizes)->Name("Spring50Move");
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -10,24 +11,116 @@ namespace graphics_detail {
 
 Coverage::Coverage(const QRect& box) : box_(box) {
     if (box_.isEmpty()) return;
-    mask_ = QImage(box_.size(), QImage::Format_Grayscale8);
-    mask_.fill(0);
+    cols_ = (box_.width() + kTileW - 1) / kTileW;
+    rows_ = (box_.height() + kTileH - 1) / kTileH;
+    tileAt_.assign(size_t(cols_) * size_t(rows_), nullptr);
+    rowsOf_.assign(size_t(cols_) * size_t(rows_), 0);
+}
+
+std::uint8_t* Coverage::NewTile() {
+    if (usedInBlock_ == kTilesPerBlock) {
+        blocks_.push_back(std::make_unique<std::uint8_t[]>(size_t(kTileBytes) * kTilesPerBlock));
+        usedInBlock_ = 0;
+    }
+    return blocks_.back().get() + size_t(usedInBlock_++) * kTileBytes;
+}
+
+void Coverage::SetRun(int y, int x0, int x1, std::uint8_t value) {
+    while (x0 < x1) {
+        // Up to the end of x0's tile.
+        const int end = std::min(x1, x0 + (kTileW - (x0 - box_.left()) % kTileW));
+        std::memset(Cell(x0, y), value, size_t(end - x0));
+        x0 = end;
+    }
+}
+
+namespace {
+// 0xFF in each byte of w that holds kPen (0xFF), 0 in the others.
+std::uint64_t PenBytes(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = ~w;  // kPen bytes are now the zero bytes
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
+    return (zero >> 7) * 0xFF;
+}
+}  // namespace
+
+void Coverage::Merge(const Coverage& other, bool toggle) {
+    const QRect& ob = other.box_;
+    for (int ty = 0; ty < other.rows_; ++ty) {
+        for (int tx = 0; tx < other.cols_; ++tx) {
+            const size_t at = size_t(ty) * size_t(other.cols_) + size_t(tx);
+            const std::uint8_t* cells = other.tileAt_[at];
+            if (!cells) continue;
+            const int left = ob.left() + tx * kTileW;
+            const int right = std::min(left + kTileW, ob.right() + 1);  // nothing is written past the box
+            for (unsigned rows = other.rowsOf_[at]; rows; rows &= rows - 1) {
+                const int row = std::countr_zero(rows);
+                const int y = ob.top() + ty * kTileH + row;
+                const std::uint8_t* m = cells + row * kTileW - left;  // indexed by x
+                // In pieces that each lie in one of this coverage's tiles, eight bytes at
+                // a time, as a wide pen's rows are long.
+                for (int x0 = left; x0 < right;) {
+                    const int x1 = std::min(right, x0 + (kTileW - (x0 - box_.left()) % kTileW));
+                    std::uint8_t* d = nullptr;  // made only if a pen byte is there
+                    int x = x0;
+                    for (; x + 8 <= x1; x += 8) {
+                        std::uint64_t word;
+                        std::memcpy(&word, m + x, 8);
+                        const std::uint64_t pen = PenBytes(word);
+                        if (!pen) continue;
+                        if (!d) d = Cell(x0, y) - x0;
+                        std::uint64_t mine;
+                        std::memcpy(&mine, d + x, 8);
+                        // Only kPen and kNone are ever here: flipping all bits swaps them.
+                        mine = toggle ? mine ^ pen : mine | pen;
+                        std::memcpy(d + x, &mine, 8);
+                    }
+                    for (; x < x1; ++x) {
+                        if (m[x] != kPen) continue;
+                        if (!d) d = Cell(x0, y) - x0;
+                        d[x] = toggle ? d[x] ^ kPen : kPen;
+                    }
+                    x0 = x1;
+                }
+            }
+        }
+    }
 }
 
 void Coverage::FillPath(const QPainterPath& path, std::uint8_t value) {
-    if (box_.isEmpty() || path.isEmpty()) return;
-    QPainter painter(&mask_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(value, value, value));
-    // Qt samples pixel centres on a 1/64 grid and leaves out a centre lying exactly on
-    // a left or top edge. Our pixel (i, j) is the point (i, j): moving by just under
-    // half a pixel puts such ties on the inside of left and top edges and the outside
-    // of right and bottom ones, GDI's way.
-    constexpr double kCentre = 0.5 - 1.0 / 32;
-    painter.translate(kCentre - box_.left(), kCentre - box_.top());
-    painter.drawPath(path);
+    if (box_.isEmpty() || path.isEmpty() || value == kNone) return;
+    const QRect area = path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1) & box_;
+    if (area.isEmpty()) return;
+    // Painted apart, then copied in: a filled figure covers its area anyway.
+    QImage mask(area.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255));
+        // Qt samples pixel centres on a 1/64 grid and leaves out a centre lying exactly on
+        // a left or top edge. Our pixel (i, j) is the point (i, j): moving by just under
+        // half a pixel puts such ties on the inside of left and top edges and the outside
+        // of right and bottom ones, GDI's way.
+        constexpr double kCentre = 0.5 - 1.0 / 32;
+        painter.translate(kCentre - area.left(), kCentre - area.top());
+        painter.drawPath(path);
+    }
+    for (int row = 0; row < area.height(); ++row) {
+        const uchar* m = mask.constScanLine(row);
+        int x = 0;
+        while (x < area.width()) {
+            if (!m[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < area.width() && m[x]) ++x;
+            SetRun(area.top() + row, area.left() + start, area.left() + x, value);
+        }
+    }
 }
 
 std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
@@ -82,8 +175,7 @@ void Coverage::FillSpans(int left, int top, const std::vector<std::pair<int, int
         const int x0 = std::max(left + spans[i].first, box_.left());
         const int x1 = std::min(left + spans[i].second, box_.right() + 1);
         if (x0 >= x1) continue;
-        uchar* row = mask_.scanLine(y - box_.top());
-        std::memset(row + (x0 - box_.left()), value, size_t(x1 - x0));
+        SetRun(y, x0, x1, value);
     }
 }
 
@@ -96,6 +188,22 @@ long long CeilDiv(long long a, long long b) {
 
 void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) {
     if (box_.isEmpty() || count < 3) return;
+    // Each edge that crosses rows walks down them keeping its crossing x = ax + ceil((y -
+    // ay) * dx / dy) as a quotient and remainder, so a row costs no division: wide pens
+    // fill a small quad for every pixel step of an outline.
+    struct Edge {
+        int y0, y1;     // rows [y0, y1)
+        long long x;    // the crossing on the current row
+        long long rem;  // q * den - num, in [0, den)
+        long long den, stepQ, stepR;
+    };
+    Edge few[8];
+    std::vector<Edge> many;
+    Edge* edges = few;
+    if (count > 8) {
+        many.resize(size_t(count));
+        edges = many.data();
+    }
     int top = corners[0].y(), bottom = corners[0].y();
     for (int i = 1; i < count; ++i) {
         top = std::min(top, corners[i].y());
@@ -103,20 +211,43 @@ void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) 
     }
     top = std::max(top, box_.top());
     bottom = std::min(bottom, box_.bottom() + 1);
+    if (top >= bottom) return;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint& a = corners[i];
+        const QPoint& b = corners[(i + 1) % count];
+        if (a.y() == b.y()) continue;
+        Edge& e = edges[n++];
+        e.y0 = std::max(std::min(a.y(), b.y()), top);
+        e.y1 = std::max(a.y(), b.y());
+        const long long dy = (long long)b.y() - a.y();
+        e.den = dy < 0 ? -dy : dy;
+        const long long step = dy < 0 ? -((long long)b.x() - a.x()) : (long long)b.x() - a.x();
+        e.stepQ = step >= 0 ? step / e.den : -CeilDiv(-step, e.den);  // floor
+        e.stepR = step - e.stepQ * e.den;
+        const long long num = (long long)(e.y0 - a.y()) * step;
+        const long long q = CeilDiv(num, e.den);
+        e.x = a.x() + q;
+        e.rem = q * e.den - num;
+    }
     for (int y = top; y < bottom; ++y) {
         long long lo = LLONG_MAX, hi = LLONG_MIN;
-        for (int i = 0; i < count; ++i) {
-            const QPoint& a = corners[i];
-            const QPoint& b = corners[(i + 1) % count];
-            if (a.y() == b.y() || y < std::min(a.y(), b.y()) || y >= std::max(a.y(), b.y())) continue;
-            const long long x = a.x() + CeilDiv((long long)(y - a.y()) * (b.x() - a.x()), b.y() - a.y());
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
+        for (int i = 0; i < n; ++i) {
+            Edge& e = edges[i];
+            if (y < e.y0 || y >= e.y1) continue;
+            lo = std::min(lo, e.x);
+            hi = std::max(hi, e.x);
+            e.x += e.stepQ;
+            e.rem -= e.stepR;
+            if (e.rem < 0) {
+                ++e.x;
+                e.rem += e.den;
+            }
         }
         if (lo >= hi) continue;
         const long long x0 = std::max<long long>(lo, box_.left()), x1 = std::min<long long>(hi, box_.right() + 1);
         if (x0 >= x1) continue;
-        std::memset(mask_.scanLine(y - box_.top()) + (x0 - box_.left()), value, size_t(x1 - x0));
+        SetRun(y, int(x0), int(x1), value);
     }
 }
 
@@ -127,43 +258,72 @@ void Coverage::StampDot(int x, int y, int width, std::uint8_t value) {
 
 namespace {
 
+struct Tiles {
+    const QRect& box;
+    int cols, rows;
+    const std::vector<std::uint8_t*>& tileAt;
+    const std::vector<std::uint16_t>& rowsOf;
+};
+
+// Mixes every tile's pixels into image; one rectangle of touched pixels per run of
+// neighbouring tiles in a row of tiles goes to pieces.
 template <typename MixFn>
-QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, QRgb pen, QRgb brush,
-                TBrushStyle brushStyle) {
+QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, TBrushStyle brushStyle,
+                std::vector<QRect>* pieces) {
+    constexpr int W = Coverage::kTileW, H = Coverage::kTileH;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-    const int width = box.width();
     const bool brushOn = brushStyle != bsClear;
     const bool opaque = brushStyle == bsSolid;  // VCL's background mode
-    for (int row = 0; row < box.height(); ++row) {
-        const uchar* m = mask.constScanLine(row);
-        const int y = box.top() + row;
-        QRgb* d = nullptr;
-        int x = 0;
-        while (x < width) {
-            // Outlines leave most of the mask empty; skip it eight bytes at a time.
-            if (x + 8 <= width) {
-                std::uint64_t chunk;
-                std::memcpy(&chunk, m + x, 8);
-                if (chunk == 0) {
-                    x += 8;
-                    continue;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int ty = 0; ty < t.rows; ++ty) {
+        int runL = INT_MAX, runT = INT_MAX, runR = INT_MIN, runB = INT_MIN;
+        const auto endRun = [&] {
+            if (runR < runL) return;
+            if (pieces) pieces->push_back(QRect(QPoint(runL, runT), QPoint(runR, runB)));
+            minX = std::min(minX, runL), maxX = std::max(maxX, runR);
+            minY = std::min(minY, runT), maxY = std::max(maxY, runB);
+            runL = runT = INT_MAX, runR = runB = INT_MIN;
+        };
+        for (int tx = 0; tx < t.cols; ++tx) {
+            const size_t at = size_t(ty) * size_t(t.cols) + size_t(tx);
+            const std::uint8_t* cells = t.tileAt[at];
+            if (!cells) {
+                endRun();
+                continue;
+            }
+            const int left = t.box.left() + tx * W, top = t.box.top() + ty * H;
+            bool touched = false;
+            // Only rows written to; bytes past the box's right edge are never written.
+            for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
+                const int row = std::countr_zero(rows);
+                const uchar* m = cells + row * W;
+                const int y = top + row;
+                QRgb* const d = reinterpret_cast<QRgb*>(bits + stride * y);
+                for (int x = 0; x < W;) {
+                    // Outlines leave most of a tile empty; skip it eight bytes at a time.
+                    std::uint64_t chunk;
+                    std::memcpy(&chunk, m + x, 8);
+                    if (chunk == 0) {
+                        x += 8;
+                        continue;
+                    }
+                    for (const int end = x + 8; x < end; ++x) {
+                        const uchar v = m[x];
+                        if (v == Coverage::kNone || v == Coverage::kOff || (v == Coverage::kGap && !opaque)) continue;
+                        const int ix = left + x;
+                        const bool isPen = v == Coverage::kPen;
+                        if (!isPen && !(brushOn && HatchBit(brushStyle, ix, y))) continue;
+                        d[ix] = mix(isPen ? pen : brush, d[ix]) | 0xFF000000u;
+                        touched = true;
+                        runL = std::min(runL, ix), runR = std::max(runR, ix);
+                        runT = std::min(runT, y), runB = std::max(runB, y);
+                    }
                 }
             }
-            const uchar v = m[x];
-            if (v != Coverage::kNone && v != Coverage::kOff && (v != Coverage::kGap || opaque)) {
-                const int ix = box.left() + x;
-                const bool isPen = v == Coverage::kPen;
-                if (isPen || (brushOn && HatchBit(brushStyle, ix, y))) {
-                    if (!d) d = reinterpret_cast<QRgb*>(image.scanLine(y));
-                    d[ix] = mix(isPen ? pen : brush, d[ix]) | 0xFF000000u;
-                    minX = std::min(minX, ix);
-                    maxX = std::max(maxX, ix);
-                    minY = std::min(minY, y);
-                    maxY = y;
-                }
-            }
-            ++x;
+            if (!touched) endRun();
         }
+        endRun();
     }
     if (maxX < minX) return {};
     return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
@@ -171,12 +331,14 @@ QRect ApplyMask(const QImage& mask, const QRect& box, QImage& image, MixFn mix, 
 
 }  // namespace
 
-QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle) const {
-    if (box_.isEmpty() || mode == pmNop) return {};
+QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle,
+                      std::vector<QRect>* pieces) const {
+    if (box_.isEmpty() || mode == pmNop || blocks_.empty()) return {};
+    const Tiles t{box_, cols_, rows_, tileAt_, rowsOf_};
     const QRgb p = ToQRgb(pen);
     const QRgb b = ToQRgb(brush);
     // One loop per mode, so the mix is inlined rather than switched per pixel.
-    auto run = [&](auto mix) { return ApplyMask(mask_, box_, image, mix, p, b, brushStyle); };
+    auto run = [&](auto mix) { return ApplyMask(t, image, mix, p, b, brushStyle, pieces); };
     switch (mode) {
         case pmBlack:
             return run([](QRgb, QRgb) -> QRgb { return 0; });

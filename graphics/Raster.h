@@ -1,8 +1,8 @@
 #pragma once
 // Pixel-level pieces shared by the canvas code (internal to graphics/).
 //
-// A primitive is rasterised first into a coverage mask the size of the area it can
-// touch: brush pixels, pen pixels and the gaps of a patterned outline. Only then is
+// A primitive is rasterised first into a coverage mask over the area it can touch:
+// brush pixels, pen pixels and the gaps of a patterned outline. Only then is
 // the mask applied to the bitmap, each pixel once, with the pen mode's bitwise rule.
 // That keeps pen and brush from both hitting a pixel (which would spoil XOR modes),
 // leaves the gaps of hatch brushes truly transparent in every mode, and never
@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -78,21 +79,56 @@ public:
     // region of width x width pixels from (x - width/2, y - width/2).
     void StampDot(int x, int y, int width, std::uint8_t value);
     void Set(int x, int y, std::uint8_t value) {
-        if (box_.contains(x, y)) mask_.scanLine(y - box_.top())[x - box_.left()] = value;
+        if (box_.contains(x, y)) *Cell(x, y) = value;
     }
     std::uint8_t Get(int x, int y) const {
-        return box_.contains(x, y) ? mask_.constScanLine(y - box_.top())[x - box_.left()] : kNone;
+        if (!box_.contains(x, y)) return kNone;
+        const unsigned u = unsigned(x - box_.left()), v = unsigned(y - box_.top());
+        const std::uint8_t* tile = tileAt_[(v / kTileH) * unsigned(cols_) + u / kTileW];
+        return tile ? tile[(v % kTileH) * kTileW + u % kTileW] : kNone;
     }
 
     // Applies the mask to image: pen pixels mix the pen colour, brush pixels the brush
     // colour where the brush pattern has a bit, each with GDI's bitwise rule for mode
     // over 24-bit RGB. A solid brush makes the background opaque, as VCL does: the gaps
-    // of a patterned outline then mix the brush colour too. Returns the touched rectangle.
-    QRect Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle) const;
+    // of a patterned outline then mix the brush colour too. Returns the touched
+    // rectangle; `pieces`, when given, receives smaller rectangles covering every touched
+    // pixel, so that a long thin outline need not be shown again as its whole box.
+    QRect Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle,
+                std::vector<QRect>* pieces = nullptr) const;
+
+    // Adds other's pen pixels (other's box inside this one): with toggle, each flips
+    // this one's pen pixel on or off, else each sets it.
+    void Merge(const Coverage& other, bool toggle);
+
+    // The mask is kept in tiles made on first write: an outline across the screen costs
+    // what it covers, not its box.
+    static constexpr int kTileW = 64;
+    static constexpr int kTileH = 16;  // a row bit each in 16 bits
 
 private:
+    static constexpr int kTileBytes = kTileW * kTileH;
+    static constexpr int kTilesPerBlock = 16;
+
+    // The byte of pixel (x, y), inside the box; makes its tile.
+    std::uint8_t* Cell(int x, int y) {
+        const unsigned u = unsigned(x - box_.left()), v = unsigned(y - box_.top());
+        const unsigned at = (v / kTileH) * unsigned(cols_) + u / kTileW;
+        std::uint8_t*& tile = tileAt_[at];
+        if (!tile) tile = NewTile();
+        rowsOf_[at] |= std::uint16_t(1u << (v % kTileH));
+        return tile + (v % kTileH) * kTileW + u % kTileW;
+    }
+    std::uint8_t* NewTile();
+    // Sets [x0, x1) of row y (both inside the box) to value.
+    void SetRun(int y, int x0, int x1, std::uint8_t value);
+
     QRect box_;
-    QImage mask_;  // Grayscale8, one byte of the values above per pixel
+    int cols_ = 0, rows_ = 0;                              // tiles across and down
+    std::vector<std::uint8_t*> tileAt_;                    // cols_ x rows_, null until written
+    std::vector<std::uint16_t> rowsOf_;                    // cols_ x rows_: a bit for each written row
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;  // the tiles, zeroed, kTilesPerBlock a block
+    int usedInBlock_ = kTilesPerBlock;
 };
 
 // A vertex of a width-1 outline. Soft vertices come from flattened curves and may be

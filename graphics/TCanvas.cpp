@@ -92,6 +92,7 @@ EllipseGeometry EllipseIn(double l, double t, double r, double b) {
 // counter-clockwise from the right. Every pixel is a vertex; none is pruned.
 std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
     std::vector<Vertex> q;
+    q.reserve(size_t(std::max(0, ew) + std::max(0, eh)));
     const long long a = ew - 1, bb = eh - 1, odd = bb % 2;
     const long long aa8 = 8 * a * a, bb8 = 8 * bb * bb;
     long long dx = 4 * bb * bb * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
@@ -116,14 +117,18 @@ std::vector<Vertex> RoundOutline(int l, int t, int r, int b, int ew, int eh) {
     // straight up from there.
     while (++lastY <= eh - 1) q.push_back({r - ew + lastX, t + eh - 1 - lastY, true});
     // Mirror left (the middle column once when the ellipse spans an odd width) ...
-    std::vector<Vertex> half = q;
+    std::vector<Vertex> half;
+    half.reserve(2 * q.size());
+    half = q;
     const bool oddW = ew % 2 && ew == r - l;
     for (size_t i = q.size(); i-- > 0;) {
         if (oddW && i + 1 == q.size()) continue;
         half.push_back({l + r - 1 - q[i].x, q[i].y, true});
     }
     // ... and down (the middle row once when it spans an odd height).
-    std::vector<Vertex> all = half;
+    std::vector<Vertex> all;
+    all.reserve(2 * half.size() + 1);  // and the closing vertex
+    all = half;
     const bool oddH = eh % 2 && eh == b - t;
     for (size_t i = half.size(); i-- > 0;) {
         if (oddH && i + 1 == half.size()) continue;
@@ -169,10 +174,17 @@ QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
 void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
     const auto roundHalf = [](double v) { return int(std::floor(v + 0.5)); };
     const QRect reach = coverage.Box().adjusted(-width, -width, width, width);
+    const auto spans = graphics_detail::EllipseSpans(width, width);
+    // A band one pixel long along a row or a column lies inside the dot at its end on
+    // that row or column when the dot's middle row is whole and every row holds its
+    // middle column: curves step a pixel at a time, so this saves most of their bands.
+    bool dotHoldsUnitBands = !spans.empty() && spans[size_t(width / 2)] == std::pair<int, int>(0, width);
+    for (const auto& [first, second] : spans) dotHoldsUnitBands &= first <= width / 2 && width / 2 < second;
     for (size_t i = 0; i + 1 < thin.size(); ++i) {
         const int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
         const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
         if (dx == 0 && dy == 0) continue;
+        if (dotHoldsUnitBands && std::llabs(dx) + std::llabs(dy) == 1) continue;
         if (std::max(x1, x2) < reach.left() || std::min(x1, x2) > reach.right() ||
             std::max(y1, y2) < reach.top() || std::min(y1, y2) > reach.bottom())
             continue;
@@ -184,7 +196,8 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) 
             const int left = x1 - width / 2, t = std::min(y1, y2), b = std::max(y1, y2);
             quad[0] = {left, t}, quad[1] = {left + width, t}, quad[2] = {left + width, b}, quad[3] = {left, b};
         } else {
-            const double len = std::hypot(double(dx), double(dy));
+            // Exact squares of whole numbers: the root is rounded once, as hypot's is.
+            const double len = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
             const double wx = width * double(std::llabs(dy)) / len, wy = width * double(std::llabs(dx)) / len;
             int nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
             int fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
@@ -203,7 +216,6 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) 
         }
         coverage.FillConvex(quad, 4, Coverage::kPen);
     }
-    const auto spans = graphics_detail::EllipseSpans(width, width);
     for (size_t i = 0; i < thin.size(); ++i) {
         const Vertex& v = thin[i];
         if (i > 0 && v.x == thin[i - 1].x && v.y == thin[i - 1].y) continue;
@@ -266,8 +278,10 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
             graphics_detail::StrokeThin(coverage, figure.thin, pen.Style);
         }
     }
-    const QRect touched = coverage.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style);
-    canvas.AddDamage(touched);
+    if (canvas.Gather(coverage, fill)) return;
+    std::vector<QRect> pieces;
+    const QRect touched = coverage.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style, &pieces);
+    canvas.AddDamage(touched, pieces);
 }
 
 Figure PolyFigure(const std::vector<TPoint>& points, bool closed) {
@@ -349,11 +363,58 @@ enum class ArcKind { Arc, Pie, Chord };
 
 TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 
+TCanvas::~TCanvas() = default;
+
+void TCanvas::BeginBatch() {
+    EndBatch();
+    batching_ = true;
+}
+
+void TCanvas::EndBatch() {
+    batching_ = false;
+    if (!batch_) return;
+    std::unique_ptr<Coverage> gathered = std::move(batch_);
+    QImage& image = owner_.Image();
+    if (image.isNull() || gathered->Box() != image.rect()) return;  // the bitmap was resized meanwhile
+    std::vector<QRect> pieces;
+    const QRect touched = gathered->Apply(image, batchMode_, batchPen_, 0, bsClear, &pieces);
+    AddDamage(touched, pieces);
+}
+
+bool TCanvas::Gather(Coverage& coverage, bool brushed) {
+    if (!batching_) return false;
+    const TPenMode mode = Pen.Mode;
+    const bool toggles = mode == pmXor || mode == pmNotXor || mode == pmNot;
+    // Gaps of a patterned pen and brush pixels take other colours: drawn as they come.
+    const bool joins = (toggles || mode == pmCopy) && Pen.Style == psSolid && !brushed;
+    QImage& image = owner_.Image();
+    if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
+        EndBatch();
+        batching_ = true;
+    }
+    if (!joins) return false;
+    if (!batch_) {
+        batch_ = std::make_unique<Coverage>(image.rect());
+        batchMode_ = mode;
+        batchPen_ = Pen.Color;
+    }
+    batch_->Merge(coverage, toggles);
+    return true;
+}
+
 void TCanvas::AddDamage(const QRect& r) {
     if (r.isEmpty()) return;
     damage_ |= r;
     unrecorded_ |= r;
     if (OnDamage) OnDamage(r);
+}
+
+void TCanvas::AddDamage(const QRect& bounds, const std::vector<QRect>& pieces) {
+    if (bounds.isEmpty()) return;
+    damage_ |= bounds;
+    unrecorded_ |= bounds;
+    if (OnDamage)
+        for (const QRect& piece : pieces) OnDamage(piece);
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }

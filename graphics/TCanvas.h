@@ -34,6 +34,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "graphics/Types.h"
@@ -41,6 +42,9 @@
 class QImage;
 class QPainter;
 class TBitmap;
+namespace graphics_detail {
+class Coverage;
+}
 
 struct TPen {
     TColor Color = clBlack;
@@ -71,6 +75,7 @@ public:
     explicit TCanvas(TBitmap& owner);
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
+    ~TCanvas();
 
     TPen Pen;
     TBrush Brush;
@@ -116,6 +121,16 @@ public:
     TColor Pixels(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
 
+    // Between BeginBatch and EndBatch, figures with a solid pen and no brush in pmCopy,
+    // pmXor, pmNotXor or pmNot are gathered and laid down together at EndBatch, each
+    // pixel once, with the same result as one by one (copy lays their union, the XOR
+    // modes the pixels an odd number of them cover). A curve of hundreds of short wide
+    // segments then costs its area, not hundreds of overlapping pen dots mixed one by
+    // one. Any other figure, pen or mode first lays down what was gathered. Only figure
+    // calls may come in between: nothing else sees the gathered pixels until EndBatch.
+    void BeginBatch();
+    void EndBatch();
+
     // Damage: the union of what drawing calls touched since the last reset. OnDamage,
     // when set, is told every rectangle as it is drawn (a view repaints just that).
     QRect Damage() const { return damage_; }
@@ -125,15 +140,38 @@ public:
     QRect Unrecorded() const { return unrecorded_; }
     void ForgetUnrecorded() { unrecorded_ = QRect(); }
     void AddDamage(const QRect& r);
+    // As above for a drawing whose touched pixels lie in `pieces` (within `bounds`): the
+    // view is told each piece, so a thin figure across the screen repaints what it covers.
+    void AddDamage(const QRect& bounds, const std::vector<QRect>& pieces);
     std::function<void(const QRect&)> OnDamage;
 
     TBitmap& Owner() const { return owner_; }
+
+    // Used by the figure code: takes the coverage into the batch if one is open and the
+    // figure may join it; false when it must be drawn now.
+    bool Gather(graphics_detail::Coverage& coverage, bool brushed);
 
 private:
     TBitmap& owner_;
     TPoint penPos_;
     QRect unrecorded_;
     QRect damage_;
+    bool batching_ = false;
+    std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:
+    TPenMode batchMode_ = pmCopy;
+    TColor batchPen_ = 0;
+};
+
+// A batch of figure calls for the life of a scope (see TCanvas::BeginBatch).
+class TCanvasBatch {
+public:
+    explicit TCanvasBatch(TCanvas& canvas) : canvas_(canvas) { canvas_.BeginBatch(); }
+    ~TCanvasBatch() { canvas_.EndBatch(); }
+    TCanvasBatch(const TCanvasBatch&) = delete;
+    TCanvasBatch& operator=(const TCanvasBatch&) = delete;
+
+private:
+    TCanvas& canvas_;
 };
 
 // GDI's PlgBlt: maps the source rectangle (xSrc, ySrc, width, height) onto the

@@ -33,7 +33,7 @@ int FrameMs(const QWidget& widget) {
 
 void TImage::ShowDamage(const QRect& widgetRect) {
     if (widgetRect.isEmpty()) return;
-    pendingDamage_ |= widgetRect;
+    pendingDamage_.push_back(widgetRect);
     if (frameTimer_.isActive()) return;
     const int frame = FrameMs(*this);
     const qint64 since = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : frame;
@@ -45,11 +45,21 @@ void TImage::ShowDamage(const QRect& widgetRect) {
         frameTimer_.start(int(frame - since));
 }
 
+namespace {
+// The union of rects[from, to), halves first: a union costs what both sides hold, so
+// this stays near n log n for the hundreds of pieces of a screen-wide outline.
+QRegion RegionOf(const std::vector<QRect>& rects, size_t from, size_t to) {
+    if (to - from == 1) return QRegion(rects[from]);
+    const size_t mid = from + (to - from) / 2;
+    return RegionOf(rects, from, mid).united(RegionOf(rects, mid, to));
+}
+}  // namespace
+
 void TImage::FlushDamage() {
     frameTimer_.stop();
-    if (pendingDamage_.isEmpty()) return;
-    update(pendingDamage_);
-    pendingDamage_ = QRect();
+    if (pendingDamage_.empty()) return;
+    update(RegionOf(pendingDamage_, 0, pendingDamage_.size()));
+    pendingDamage_.clear();
     // Counted from the request: the paint follows within this event loop turn.
     sinceLastPaint_.restart();
 }
@@ -93,11 +103,14 @@ QPoint TImage::PointerAt(const QMouseEvent& event) const {
 void TImage::paintEvent(QPaintEvent* event) {
     if (AfterNextPaint) QTimer::singleShot(0, this, std::exchange(AfterNextPaint, {}));
     QPainter p(this);
-    const QRect area = event->rect();
-    if (area.contains(rect())) {
+    if (event->rect().contains(rect())) {
         ++wholePaints_;
         if (OnWholePaint) OnWholePaint();
     }
+    for (const QRect& area : event->region()) PaintArea(p, area);
+}
+
+void TImage::PaintArea(QPainter& p, const QRect& area) {
     if (picture_.Empty()) {
         p.fillRect(area, Qt::white);
         return;

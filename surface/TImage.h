@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "graphics/TBitmap.h"
 
@@ -72,10 +73,12 @@ private:
     // the screen shows them, and each paint costs a trip to the window system.
     void ShowDamage(const QRect& widgetRect);
     void FlushDamage();
+    // Paints one rectangle of the exposed region.
+    void PaintArea(QPainter& p, const QRect& area);
     QPoint PointerAt(const QMouseEvent& event) const;
 
     TBitmap picture_;
-    QRect pendingDamage_;
+    std::vector<QRect> pendingDamage_;  // pieces, so a thin figure across the screen repaints what it covers
     QTimer frameTimer_;
     QElapsedTimer sinceLastPaint_;
     bool pressedInside_ = false;

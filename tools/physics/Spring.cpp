@@ -83,6 +83,7 @@ SpringState::SpringState(DrawingSurface& s) {
 }
 
 void DrawSpring(TCanvas& c, TPoint s, TPoint e, int n, bool vertical) {
+    const TCanvasBatch together(c);
     if (vertical) {
         const int xc = (s.X + e.X) / 2;
         const int q = n > 0 ? (e.Y - s.Y) / (4 * n) : 0;

@@ -1,0 +1,106 @@
+// Figures gathered in a batch land exactly as drawn one by one, and a thin figure
+// across a big picture reports damage pieces that cover its pixels, not its box.
+#include <gtest/gtest.h>
+
+#include <QRegion>
+#include <cmath>
+#include <vector>
+
+#include "GraphicsTestUtil.h"
+#include "graphics/TBitmap.h"
+
+using namespace graphics_test;
+
+namespace {
+
+// A wide zigzag of many short segments whose pen dots overlap several deep, as the
+// curve tools draw, with a dashed and a filled figure in the middle when asked.
+void Zigzag(TCanvas& c, int width, TPenMode mode, bool mixed) {
+    c.Pen.Width = width;
+    c.Pen.Mode = mode;
+    c.Pen.Color = RGB(200, 30, 90);
+    c.Brush.Style = bsClear;
+    c.MoveTo(10, 60);
+    for (int i = 1; i <= 80; ++i) {
+        c.LineTo(10 + i * 3, 60 + int(std::lround(35 * std::sin(i * 0.3))));
+        if (mixed && i == 40) {
+            c.Pen.Style = psDash;
+            c.Pen.Width = 1;
+            c.Rectangle(50, 20, 200, 100);
+            c.Pen.Style = psSolid;
+            c.Brush.Style = bsSolid;
+            c.Brush.Color = RGB(10, 200, 10);
+            c.Ellipse(120, 40, 170, 90);
+            c.Brush.Style = bsClear;
+            c.Pen.Color = RGB(20, 20, 240);  // a new colour starts a new gathering
+            c.Pen.Width = width;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Batch, LandsExactlyAsFiguresDrawnOneByOne) {
+    const struct {
+        int width;
+        TPenMode mode;
+        bool mixed;
+    } cases[] = {
+        {1, pmNotXor, false}, {9, pmNotXor, false}, {9, pmXor, false},  {9, pmNot, false},
+        {9, pmCopy, false},   {25, pmNotXor, true}, {25, pmCopy, true}, {9, pmMergePenNot, false},
+    };
+    for (const auto& k : cases) {
+        TBitmap alone(300, 130), gathered(300, 130);
+        FillNoise(alone, 7);
+        FillNoise(gathered, 7);
+        Zigzag(alone.Canvas(), k.width, k.mode, k.mixed);
+        alone.Canvas().ResetDamage();
+        gathered.Canvas().ResetDamage();
+        {
+            const TCanvasBatch together(gathered.Canvas());
+            Zigzag(gathered.Canvas(), k.width, k.mode, k.mixed);
+        }
+        SCOPED_TRACE(testing::Message() << "width " << k.width << " mode " << int(k.mode) << " mixed " << k.mixed);
+        EXPECT_TRUE(DiffBox(alone.Image(), gathered.Image()).isEmpty());
+        // The history hears of every changed pixel.
+        TBitmap before(300, 130);
+        FillNoise(before, 7);
+        EXPECT_TRUE(gathered.Canvas().Unrecorded().contains(DiffBox(before.Image(), gathered.Image())));
+    }
+}
+
+TEST(Batch, AnXorPreviewDrawnTwiceLeavesThePictureAsItWas) {
+    TBitmap bitmap(400, 200);
+    FillNoise(bitmap, 3);
+    const QImage before = bitmap.Image().copy();
+    for (int pass = 0; pass < 2; ++pass) {
+        const TCanvasBatch together(bitmap.Canvas());
+        Zigzag(bitmap.Canvas(), 40, pmNotXor, false);
+    }
+    EXPECT_TRUE(DiffBox(before, bitmap.Image()).isEmpty());
+}
+
+TEST(Damage, AThinFigureAcrossThePictureReportsPiecesAlongItsOutline) {
+    TBitmap bitmap(3000, 2000);
+    FillColour(bitmap, clWhite);
+    TCanvas& c = bitmap.Canvas();
+    c.ResetDamage();
+    QRegion told;
+    c.OnDamage = [&](const QRect& r) { told += r; };
+    c.Pen.Width = 4;
+    c.Brush.Style = bsClear;
+    c.Ellipse(20, 20, 2980, 1980);
+    // Every drawn pixel is inside what the view was told to repaint ...
+    const QImage& img = bitmap.Image();
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_TRUE((row[x] & 0xFFFFFF) == 0xFFFFFF || told.contains(QPoint(x, y))) << x << "," << y;
+    }
+    // ... which is a small part of the ellipse's box, while the history still gets the box.
+    long long area = 0;
+    for (const QRect& r : told) area += (long long)r.width() * r.height();
+    EXPECT_LT(area, 2960LL * 1960 / 10);
+    EXPECT_EQ(c.Damage(), told.boundingRect());
+    EXPECT_TRUE(c.Damage().contains(QRect(QPoint(20, 20), QPoint(2979, 1979))));
+}
