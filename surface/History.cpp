@@ -1,6 +1,7 @@
 // The undo history: twenty states of the picture in slots 1..20 over the base
 // slot 0, stepped through by the toolbar's undo and redo buttons.
 
+#include <QTimer>
 #include <cstring>
 #include <sys/mman.h>
 #include <optional>
@@ -138,10 +139,16 @@ void THistoryRing::Record(int slot, const TBitmap& picture, std::optional<QRect>
         }
         const QImage& source = picture.Image();
         const size_t rowBytes = size_t(all.width()) * sizeof(QRgb);
-        for (int y = 0; y < all.height(); ++y) std::memcpy(next.scanLine(y), source.constScanLine(y), rowBytes);
+        if (next.bytesPerLine() == source.bytesPerLine() && size_t(source.bytesPerLine()) == rowBytes) {
+            // One call: a copy this big then streams past the cache, a row at a time does not.
+            std::memcpy(next.bits(), source.constBits(), size_t(source.sizeInBytes()));
+        } else {
+            for (int y = 0; y < all.height(); ++y) std::memcpy(next.scanLine(y), source.constScanLine(y), rowBytes);
+        }
         whole_.Image() = std::move(next);
         steps_.push_back(std::move(step));
         at_ = top_ = slot;
+        WarmSpareLater();
         return;
     }
     step.rect = ChangedRect(whole_.Image(), picture.Image(), within.value_or(all));
@@ -234,15 +241,36 @@ void THistoryRing::DropOldest() {
     --top_;
 }
 
+void THistoryRing::WarmSpareLater() {
+    QTimer::singleShot(0, &idle_, [this] {
+        retired_.clear();
+        // Nothing screen-sized while no state is held (the pointer is off).
+        if (top_ == 0 || !spare_.isNull() || whole_.Image().isNull()) return;
+        QImage fresh(whole_.Image().size(), QImage::Format_RGB32);
+        if (fresh.isNull()) return;  // short of memory: the next step makes its own
+        AdviseHugePages(fresh);
+        std::memset(fresh.bits(), 0, size_t(fresh.sizeInBytes()));  // faulted in now, not in the step
+        spare_ = std::move(fresh);
+    });
+}
+
 void THistoryRing::Recycle(QImage&& pixels) {
     // One whole-picture buffer is kept back for the next whole-picture step: a fresh
     // screen-sized buffer costs far more to fault in than to fill.
-    if (spare_.isNull() && pixels.size() == whole_.Image().size() && pixels.isDetached())
+    // A small step's pixels are simply freed.
+    if (pixels.isNull() || pixels.size() != whole_.Image().size()) return;
+    if (spare_.isNull() && pixels.isDetached()) {
         spare_ = std::move(pixels);
+    } else {
+        // Handing a screen-sized buffer back to the system takes a while too: when idle.
+        retired_.push_back(std::move(pixels));
+        WarmSpareLater();
+    }
 }
 
 void THistoryRing::ClearStates() {
     spare_ = QImage();
+    retired_.clear();
     whole_.FreeImage();
     steps_.clear();
     steps_.shrink_to_fit();
@@ -253,6 +281,7 @@ qsizetype THistoryRing::Bytes() const {
     qsizetype bytes = first_.Image().sizeInBytes() + whole_.Image().sizeInBytes();
     for (const Step& step : steps_) bytes += step.pixels.sizeInBytes();
     bytes += spare_.sizeInBytes();
+    for (const QImage& image : retired_) bytes += image.sizeInBytes();
     return bytes;
 }
 

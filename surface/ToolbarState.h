@@ -3,8 +3,9 @@
 // undo history and the board pages, plus the few toolbar controls the surface
 // drives. ToolbarWindow implements it; the surface and the tools see only this.
 
-#include <QString>
 #include <QImage>
+#include <QObject>
+#include <QString>
 #include <QRect>
 #include <array>
 #include <memory>
@@ -68,7 +69,12 @@ private:
     int at_ = 0;               // slot whole_ holds
     int top_ = 0;
     std::vector<Step> steps_;  // steps into slots bottom_ + 1..top_
-    QImage spare_;             // a whole-picture buffer from a dropped step, for the next
+    QImage spare_;             // a whole-picture buffer, warm, for the next whole-picture step
+    // After a whole-picture step uses the spare, the next is made when the program is
+    // idle: a fresh screen-sized buffer costs far more to fault in than to fill.
+    void WarmSpareLater();
+    std::vector<QImage> retired_;  // dropped pictures, freed when idle
+    QObject idle_;                 // the idle work's context: it goes with the history
 };
 
 class ToolbarState {
