@@ -282,6 +282,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     std::vector<QRect> pieces;
     const QRect touched = coverage.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style, &pieces);
     canvas.AddDamage(touched, pieces);
+    canvas.Keep(std::move(coverage), pen.Mode, pen.Color, brush.Color, brush.Style);
 }
 
 Figure PolyFigure(const std::vector<TPoint>& points, bool closed) {
@@ -361,9 +362,63 @@ enum class ArcKind { Arc, Pie, Chord };
 
 // ---- TCanvas ----
 
+struct TCanvasRecording::Impl {
+    struct Laid {
+        Coverage coverage;
+        TPenMode mode;
+        TColor pen, brush;
+        TBrushStyle style;
+    };
+    std::vector<Laid> laid;
+    bool missed = false;  // something else was drawn while recording
+};
+
+TCanvasRecording::TCanvasRecording() : impl_(std::make_unique<Impl>()) {}
+TCanvasRecording::~TCanvasRecording() = default;
+TCanvasRecording::TCanvasRecording(TCanvasRecording&&) noexcept = default;
+TCanvasRecording& TCanvasRecording::operator=(TCanvasRecording&&) noexcept = default;
+
+bool TCanvasRecording::Undoable() const {
+    if (!impl_ || impl_->missed || impl_->laid.empty()) return false;
+    for (const Impl::Laid& laid : impl_->laid)
+        if (laid.mode != pmXor && laid.mode != pmNotXor && laid.mode != pmNot) return false;
+    return true;
+}
+
+void TCanvasRecording::Clear() {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    impl_->laid.clear();
+    impl_->missed = false;
+}
+
 TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 
 TCanvas::~TCanvas() = default;
+
+void TCanvas::Keep(Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
+    if (!recording_) return;
+    recording_->impl_->laid.push_back({std::move(coverage), mode, pen, brush, style});
+}
+
+void TCanvas::Record(TCanvasRecording* into) {
+    EndBatch();
+    recording_ = into;
+    if (recording_) recording_->Clear();
+}
+
+bool TCanvas::Unlay(TCanvasRecording& recording) {
+    if (!recording.Undoable()) return false;
+    QImage& image = owner_.Image();
+    auto& laid = recording.impl_->laid;
+    for (auto it = laid.rbegin(); it != laid.rend(); ++it) {
+        if (it->coverage.Box() != (it->coverage.Box() & image.rect())) break;  // the bitmap shrank meanwhile
+        std::vector<QRect> pieces;
+        const QRect touched = it->coverage.Apply(image, it->mode, it->pen, it->brush, it->style, &pieces);
+        AddDamage(touched, pieces);
+    }
+    recording.Clear();
+    return true;
+}
 
 void TCanvas::BeginBatch() {
     EndBatch();
@@ -379,6 +434,7 @@ void TCanvas::EndBatch() {
     std::vector<QRect> pieces;
     const QRect touched = gathered->Apply(image, batchMode_, batchPen_, 0, bsClear, &pieces);
     AddDamage(touched, pieces);
+    Keep(std::move(*gathered), batchMode_, batchPen_, 0, bsClear);
 }
 
 bool TCanvas::Gather(Coverage& coverage, bool brushed) {
@@ -404,6 +460,7 @@ bool TCanvas::Gather(Coverage& coverage, bool brushed) {
 
 void TCanvas::AddDamage(const QRect& r) {
     if (r.isEmpty()) return;
+    if (recording_) recording_->impl_->missed = true;
     damage_ |= r;
     unrecorded_ |= r;
     if (OnDamage) OnDamage(r);

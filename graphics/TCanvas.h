@@ -70,6 +70,26 @@ struct TFont {
     QFont ToQFont() const;
 };
 
+// What figure calls laid down while it was attached to a canvas (TCanvas::Record), to be
+// laid down once more: an XOR preview is taken away that way without being worked out
+// again.
+class TCanvasRecording {
+public:
+    TCanvasRecording();
+    ~TCanvasRecording();
+    TCanvasRecording(TCanvasRecording&&) noexcept;
+    TCanvasRecording& operator=(TCanvasRecording&&) noexcept;
+    // Something was recorded, nothing else was drawn meanwhile, and every figure was in
+    // a mode that a second laying undoes (pmXor, pmNotXor, pmNot).
+    bool Undoable() const;
+    void Clear();
+
+private:
+    friend class TCanvas;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 class TCanvas {
 public:
     explicit TCanvas(TBitmap& owner);
@@ -131,6 +151,13 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    // Records into `into` (cleared first) until Record(nullptr). Drawing other than
+    // figures meanwhile leaves the recording not Undoable.
+    void Record(TCanvasRecording* into);
+    // Lays an Undoable recording down again, last figure first, which takes it off the
+    // picture, and clears it. False, and nothing done, when it is not Undoable.
+    bool Unlay(TCanvasRecording& recording);
+
     // Damage: the union of what drawing calls touched since the last reset. OnDamage,
     // when set, is told every rectangle as it is drawn (a view repaints just that).
     QRect Damage() const { return damage_; }
@@ -150,6 +177,9 @@ public:
     // Used by the figure code: takes the coverage into the batch if one is open and the
     // figure may join it; false when it must be drawn now.
     bool Gather(graphics_detail::Coverage& coverage, bool brushed);
+    // Used by the figure code: keeps an applied figure's coverage in the recording, if
+    // one is open.
+    void Keep(graphics_detail::Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style);
 
 private:
     TBitmap& owner_;
@@ -160,6 +190,7 @@ private:
     std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:
     TPenMode batchMode_ = pmCopy;
     TColor batchPen_ = 0;
+    TCanvasRecording* recording_ = nullptr;
 };
 
 // A batch of figure calls for the life of a scope (see TCanvas::BeginBatch).

@@ -16,13 +16,21 @@ void RubberBandTool::Press(DrawingSurface& s) const {
 // width key changed the pen since. Afterwards no preview is left, so a step that fails
 // later (a bad width at the release) cannot invert it back.
 void RubberBandTool::ErasePreview(DrawingSurface& s) const {
-    if (s.PrevPoint == s.PressPoint) return;
+    RubberBandState& preview = s.State<RubberBandState>();
+    if (s.PrevPoint == s.PressPoint) {
+        preview.Shown.Clear();
+        return;
+    }
     TCanvas& c = s.Canvas();
-    const RubberBandState& preview = s.State<RubberBandState>();
     c.Pen = preview.PreviewPen;
     c.Brush = preview.PreviewBrush;
     c.Pen.Mode = pmNotXor;
-    Figure(s, c, s.PressPoint, s.PrevPoint);
+    // Laid down again as it was, it goes: a screen-wide figure need not be worked out
+    // a second time each move. Drawn again when it cannot be.
+    if (!c.Unlay(preview.Shown)) {
+        preview.Shown.Clear();
+        Figure(s, c, s.PressPoint, s.PrevPoint);
+    }
     s.PrevPoint = s.PressPoint;
 }
 
@@ -36,7 +44,14 @@ void RubberBandTool::Move(DrawingSurface& s) const {
     RubberBandState& preview = s.State<RubberBandState>();
     preview.PreviewPen = c.Pen;
     preview.PreviewBrush = c.Brush;
-    if (s.CurPoint != s.PressPoint) Figure(s, c, s.PressPoint, s.CurPoint);
+    if (s.CurPoint != s.PressPoint) {
+        struct Recording {
+            TCanvas& c;
+            ~Recording() { c.Record(nullptr); }
+        } recording{c};
+        c.Record(&preview.Shown);
+        Figure(s, c, s.PressPoint, s.CurPoint);
+    }
     s.PrevPoint = s.CurPoint;
     if (s.ShowHints) {
         Readout(s);

@@ -16,6 +16,7 @@
 struct RubberBandState {
     TPen PreviewPen;
     TBrush PreviewBrush;
+    TCanvasRecording Shown;  // the preview as laid down, to take it off again
 };
 
 class RubberBandTool : public Tool {

@@ -1,9 +1,11 @@
-// Figures gathered in a batch land exactly as drawn one by one, and a thin figure
-// across a big picture reports damage pieces that cover its pixels, not its box.
+// Figures gathered in a batch land exactly as drawn one by one, a recorded XOR preview
+// laid down again goes exactly, and a thin figure across a big picture reports damage
+// pieces that cover its pixels, not its box.
 #include <gtest/gtest.h>
 
 #include <QRegion>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "GraphicsTestUtil.h"
@@ -78,6 +80,60 @@ TEST(Batch, AnXorPreviewDrawnTwiceLeavesThePictureAsItWas) {
         Zigzag(bitmap.Canvas(), 40, pmNotXor, false);
     }
     EXPECT_TRUE(DiffBox(before, bitmap.Image()).isEmpty());
+}
+
+TEST(Recording, AnXorFigureLaidDownAgainLeavesThePictureAsItWas) {
+    TBitmap bitmap(400, 200);
+    FillNoise(bitmap, 5);
+    const QImage before = bitmap.Image().copy();
+    TCanvas& c = bitmap.Canvas();
+    TCanvasRecording shown;
+    c.Record(&shown);
+    c.Pen.Mode = pmNotXor;
+    c.Pen.Width = 7;
+    c.Brush.Style = bsDiagCross;
+    c.Brush.Color = RGB(0, 90, 200);
+    c.Ellipse(10, 10, 390, 190);
+    c.Pen.Width = 1;
+    c.Pen.Style = psDashDot;
+    c.Brush.Style = bsSolid;  // opaque gaps mix the brush colour too
+    c.Rectangle(30, 20, 300, 150);
+    {
+        const TCanvasBatch together(c);
+        Zigzag(c, 15, pmXor, false);
+    }
+    c.Record(nullptr);
+    ASSERT_TRUE(shown.Undoable());
+    c.ResetDamage();
+    EXPECT_TRUE(c.Unlay(shown));
+    EXPECT_TRUE(DiffBox(before, bitmap.Image()).isEmpty());
+    EXPECT_FALSE(c.Damage().isEmpty());
+    EXPECT_FALSE(shown.Undoable());  // laid once more, it is spent
+}
+
+TEST(Recording, IsNotUndoableWhenAFigureCopiedOrSomethingElseWasDrawn) {
+    const struct {
+        const char* what;
+        std::function<void(TCanvas&)> draw;
+    } cases[] = {
+        {"copy mode", [](TCanvas& c) { c.Pen.Mode = pmCopy, c.Rectangle(5, 5, 50, 50); }},
+        {"text", [](TCanvas& c) { c.Pen.Mode = pmNotXor, c.Rectangle(5, 5, 50, 50), c.TextOut(10, 10, "F"); }},
+        {"a pixel", [](TCanvas& c) { c.Pen.Mode = pmXor, c.LineTo(40, 40), c.SetPixel(3, 3, clRed); }},
+        {"nothing", [](TCanvas&) {}},
+    };
+    for (const auto& k : cases) {
+        TBitmap bitmap(100, 100);
+        FillNoise(bitmap, 2);
+        TCanvas& c = bitmap.Canvas();
+        TCanvasRecording shown;
+        c.Record(&shown);
+        k.draw(c);
+        c.Record(nullptr);
+        const QImage drawn = bitmap.Image().copy();
+        EXPECT_FALSE(shown.Undoable()) << k.what;
+        EXPECT_FALSE(c.Unlay(shown)) << k.what;
+        EXPECT_TRUE(DiffBox(drawn, bitmap.Image()).isEmpty()) << k.what;
+    }
 }
 
 TEST(Damage, AThinFigureAcrossThePictureReportsPiecesAlongItsOutline) {
