@@ -1,9 +1,12 @@
 #include "platform/Screen.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <cmath>
 #include <optional>
 
@@ -133,6 +136,31 @@ QImage Capture() {
     if (grabbed.size() != size)
         grabbed = grabbed.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return grabbed.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage CaptureUncovered(const QRect& covered, const QImage& window, int limitMs) {
+    if (Injected() || window.isNull() || PortalScreenshot::WaylandSession() || !X11Screen::Available()) return {};
+    QScreen* screen = Current();
+    if (!screen) return {};
+    QElapsedTimer since;
+    since.start();
+    QImage shot = Capture();
+    const QRect part = covered.translated(-PixelArea(screen).topLeft());
+    if (shot.isNull() || !shot.rect().contains(part) || window.size() != part.size()) return {};
+    // A window beneath gets a moment to start repainting, as the watch below gives it.
+    constexpr int kSettleMs = 15;
+    if (since.elapsed() < kSettleMs) QThread::msleep(unsigned(kSettleMs - since.elapsed()));
+    const QImage seen = shot.copy(part);
+    const QImage now = X11Screen::CaptureArea(covered);
+    if (now.isNull()) return {};
+    if (now == seen && seen != window) return shot;
+    X11Screen::WaitUncovered(covered, window, limitMs);
+    const QImage settled = X11Screen::CaptureArea(covered);
+    if (settled.size() != part.size()) return {};
+    QPainter painter(&shot);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(part.topLeft(), settled);
+    return shot;
 }
 
 void InjectSource(const QImage& image) { Injected() = image.copy(); }

@@ -32,6 +32,13 @@ QRect InPixels(const QRect& desktop);
 // screen (offscreen, or Wayland without a portal) it returns a null image and the
 // caller says so.
 QImage Capture();
+// Capture() just after a window covering `covered` (in pixels, where it showed `window`)
+// was hidden, with no compositor: the windows beneath repaint that part in their own
+// time. The whole screen is read at once and only that part waits: read again after the
+// whole read, unchanged and no longer the window, it is taken as it is; else it is
+// watched until it settles (within limitMs) and put into the picture. Null when the
+// screen cannot be read this way; the caller then waits and reads as before.
+QImage CaptureUncovered(const QRect& covered, const QImage& window, int limitMs);
 
 // Chooses the screen by name; an empty or unknown name chooses the primary screen.
 // False when the name was not found.

@@ -41,7 +41,8 @@ constexpr ParameterPanel kParameterPanels[] = {
 
 }  // namespace
 
-DrawingSurface::DrawingSurface(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Pemblo教学画板"));
     // The form paints its own background, so a zoomed-out picture leaves no stale
     // pixels around it.
@@ -128,14 +129,14 @@ DrawingSurface::DrawingSurface(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
         Image1MouseUp(b, m, x, y);
     };
 
-    FormCreate();
+    FormCreate(captured);
 }
 
 DrawingSurface::~DrawingSurface() {
     if (CurrentSurface == this) CurrentSurface = nullptr;
 }
 
-void DrawingSurface::FormCreate() {
+void DrawingSurface::FormCreate(const QImage& captured) {
     // The window covers the screen in desktop units; the picture holds its pixels.
     setGeometry(Screen::Area());
     const int sw = Screen::Size().width();
@@ -164,7 +165,7 @@ void DrawingSurface::FormCreate() {
     // first slot, none of which is drawn on; only the picture gets a copy of its own.
     ScreenBitmap = std::make_unique<TBitmap>();
     Image1->SetBounds(0, 0, sw, sh);
-    const QImage capture = Screen::Capture();
+    const QImage capture = captured.isNull() ? Screen::Capture() : captured;
     if (capture.isNull()) {
         CaptureFailed = true;
         ScreenBitmap->SetSize(sw, sh);

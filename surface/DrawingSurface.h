@@ -22,7 +22,8 @@ class Tool;
 class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit DrawingSurface(QWidget* owner = nullptr);
+    // Shows `captured` when given, else reads the screen.
+    explicit DrawingSurface(QWidget* owner = nullptr, const QImage& captured = QImage());
     ~DrawingSurface() override;
 
     // Controls.
@@ -165,7 +166,7 @@ private:
     // tool's preview and ends the drag.
     template <typename Step>
     bool RunToolStep(const Tool* tool, Step step);
-    void FormCreate();
+    void FormCreate(const QImage& captured);
     void PlaceParameterPanels();
     void EndDrag();
     void DismissSelection();

@@ -351,15 +351,22 @@ void ToolbarWindow::jiaobianstart() {
     // The toolbar must be off the screen before the capture: as soon as the X server
     // says so, or, without a compositor, once what lay beneath has repainted over it
     // (under load that can take far longer than any fixed pause).
-    const QRect covered = Screen::InPixels(frameGeometry());
+    // The part on this screen: the toolbar's frame may reach a pixel past its edge.
+    const QRect covered = Screen::InPixels(frameGeometry()) & Screen::InPixels(Screen::Area());
     const QImage toolbarPixels = X11Screen::CaptureArea(covered);
     hide();
+    QImage capture;  // null: the surface reads the screen itself
     if (!X11Screen::WaitUnmapped(winId(), 100)) {
-        if (toolbarPixels.isNull()) BusyWait(100);
-        else X11Screen::WaitUncovered(covered, toolbarPixels, 1000);
+        if (toolbarPixels.isNull()) {
+            BusyWait(100);
+        } else {
+            // The screen is read while the windows beneath repaint the toolbar's place.
+            capture = Screen::CaptureUncovered(covered, toolbarPixels, 1000);
+            if (capture.isNull()) X11Screen::WaitUncovered(covered, toolbarPixels, 1000);
+        }
     }
 
-    auto* surface = new DrawingSurface();
+    auto* surface = new DrawingSurface(nullptr, capture);
     CurrentSurface = surface;
     if (qEnvironmentVariableIsSet("PEMBLO_TIMING")) {
         surface->Image1->AfterNextPaint = [switchOnTime, then = std::move(surface->Image1->AfterNextPaint)] {

@@ -24,7 +24,10 @@ Desktop::Desktop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
         for (int x = 0; x < kW; ++x) image_.setPixel(x, y, Pattern(x, y));
 }
 
-void Desktop::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, image_); }
+void Desktop::paintEvent(QPaintEvent*) {
+    if (PaintDelayMs > 0) QThread::msleep(unsigned(PaintDelayMs));
+    QPainter(this).drawImage(0, 0, image_);
+}
 
 void Pump(int ms) {
     QElapsedTimer t;

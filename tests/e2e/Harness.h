@@ -31,6 +31,8 @@ QRgb Pattern(int x, int y);
 class Desktop : public QWidget {
 public:
     Desktop();
+    // Each repaint waits this long first, as a busy program's windows do.
+    int PaintDelayMs = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override;

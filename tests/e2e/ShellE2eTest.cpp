@@ -81,6 +81,26 @@ TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
+// The screen is read while the windows beneath still repaint the toolbar's place: a slow
+// one must not leave the toolbar's pixels, or a hole, in the frozen picture.
+TEST_F(Pemblo, ASlowlyRepaintingDesktopIsFrozenWholeUnderTheToolbar) {
+    const QRect docked = SettledToolbarRect();
+    desktop_->PaintDelayMs = 150;
+    Xdo({"key", "alt+F8"});
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().width() > 200; })) << "the hot key did not switch on";
+    desktop_->PaintDelayMs = 0;
+    const QRect toolbar = SettledToolbarRect();
+
+    // The move state (SpeedButton2 at (160, 47) in the tool panel at (38, 0)) drags the
+    // picture so that the toolbar's old place comes into view.
+    ClickAt(toolbar.topLeft() + QPoint(38 + 160 + 24, 47 + 13));
+    Pump(300);
+    const QPoint shift(-300, -200);
+    DragOnScreen(QPoint(600, 500), QPoint(600, 500) + shift, 10);
+    Pump(500);
+    EXPECT_EQ(Mismatches(GrabScreen(), shift, docked.translated(shift), toolbar), 0);
+}
+
 TEST_F(Pemblo, StripClickDocksAndPullsOutAltF8TogglesFromAnotherWindow) {
     const QRect start = ToolbarRect();
     auto clickStrip = [&] {

@@ -81,9 +81,10 @@ protected:
         }
         if (!dialog.isEmpty() && which <= 1 && !fileAnswer.isEmpty()) AnswerFileDialog(dialog, fileAnswer);
         CloseNewWindows(before, where);
-        if (which == 1 && !dialog.isEmpty() && !fileAnswer.isEmpty())
+        if (which == 1 && !dialog.isEmpty() && !fileAnswer.isEmpty()) {
             EXPECT_TRUE(QFile::exists(fileAnswer) || QFile::exists(fileAnswer + ".jpg"))
                 << "saving as " << qPrintable(fileAnswer) << " wrote nothing, at " << where;
+        }
         if (which == 3) {
             // Back to a good width, so the next drags draw instead of complaining.
             ClickAt(PanelPoint({160 + 15, 26 + 12}));
