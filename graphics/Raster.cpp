@@ -11,24 +11,31 @@ namespace graphics_detail {
 
 Coverage::Coverage(const QRect& box) : box_(box) {
     if (box_.isEmpty()) return;
-    cols_ = (box_.width() + kTileW - 1) / kTileW;
-    rows_ = (box_.height() + kTileH - 1) / kTileH;
+    const auto shiftFor = [](int size, int most) {
+        int shift = 0;
+        while (shift < most && (1 << shift) < size) ++shift;
+        return shift;
+    };
+    shiftX_ = shiftFor(box_.width(), kMaxShiftX);
+    shiftY_ = shiftFor(box_.height(), kMaxShiftY);
+    cols_ = (box_.width() + TileW() - 1) >> shiftX_;
+    rows_ = (box_.height() + TileH() - 1) >> shiftY_;
     tileAt_.assign(size_t(cols_) * size_t(rows_), nullptr);
     rowsOf_.assign(size_t(cols_) * size_t(rows_), 0);
 }
 
 std::uint8_t* Coverage::NewTile() {
     if (usedInBlock_ == kTilesPerBlock) {
-        blocks_.push_back(std::make_unique<std::uint8_t[]>(size_t(kTileBytes) * kTilesPerBlock));
+        blocks_.push_back(std::make_unique<std::uint8_t[]>((size_t(kTilesPerBlock) << shiftX_) << shiftY_));
         usedInBlock_ = 0;
     }
-    return blocks_.back().get() + size_t(usedInBlock_++) * kTileBytes;
+    return blocks_.back().get() + ((size_t(usedInBlock_++) << shiftX_) << shiftY_);
 }
 
 void Coverage::SetRun(int y, int x0, int x1, std::uint8_t value) {
     while (x0 < x1) {
         // Up to the end of x0's tile.
-        const int end = std::min(x1, x0 + (kTileW - (x0 - box_.left()) % kTileW));
+        const int end = std::min(x1, x0 + (TileW() - ((x0 - box_.left()) & (TileW() - 1))));
         std::memset(Cell(x0, y), value, size_t(end - x0));
         x0 = end;
     }
@@ -51,16 +58,16 @@ void Coverage::Merge(const Coverage& other, bool toggle) {
             const size_t at = size_t(ty) * size_t(other.cols_) + size_t(tx);
             const std::uint8_t* cells = other.tileAt_[at];
             if (!cells) continue;
-            const int left = ob.left() + tx * kTileW;
-            const int right = std::min(left + kTileW, ob.right() + 1);  // nothing is written past the box
+            const int left = ob.left() + (tx << other.shiftX_);
+            const int right = std::min(left + other.TileW(), ob.right() + 1);  // nothing is written past the box
             for (unsigned rows = other.rowsOf_[at]; rows; rows &= rows - 1) {
                 const int row = std::countr_zero(rows);
-                const int y = ob.top() + ty * kTileH + row;
-                const std::uint8_t* m = cells + row * kTileW - left;  // indexed by x
+                const int y = ob.top() + (ty << other.shiftY_) + row;
+                const std::uint8_t* m = cells + (row << other.shiftX_) - left;  // indexed by x
                 // In pieces that each lie in one of this coverage's tiles, eight bytes at
                 // a time, as a wide pen's rows are long.
                 for (int x0 = left; x0 < right;) {
-                    const int x1 = std::min(right, x0 + (kTileW - (x0 - box_.left()) % kTileW));
+                    const int x1 = std::min(right, x0 + (TileW() - ((x0 - box_.left()) & (TileW() - 1))));
                     std::uint8_t* d = nullptr;  // made only if a pen byte is there
                     int x = x0;
                     for (; x + 8 <= x1; x += 8) {
@@ -260,6 +267,7 @@ namespace {
 
 struct Tiles {
     const QRect& box;
+    int shiftX, shiftY;
     int cols, rows;
     const std::vector<std::uint8_t*>& tileAt;
     const std::vector<std::uint16_t>& rowsOf;
@@ -270,7 +278,7 @@ struct Tiles {
 template <typename MixFn>
 QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, TBrushStyle brushStyle,
                 std::vector<QRect>* pieces) {
-    constexpr int W = Coverage::kTileW, H = Coverage::kTileH;
+    const int W = 1 << t.shiftX;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const bool brushOn = brushStyle != bsClear;
     const bool opaque = brushStyle == bsSolid;  // VCL's background mode
@@ -292,23 +300,25 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                 endRun();
                 continue;
             }
-            const int left = t.box.left() + tx * W, top = t.box.top() + ty * H;
+            const int left = t.box.left() + (tx << t.shiftX), top = t.box.top() + (ty << t.shiftY);
             bool touched = false;
             // Only rows written to; bytes past the box's right edge are never written.
             for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
                 const int row = std::countr_zero(rows);
-                const uchar* m = cells + row * W;
+                const uchar* m = cells + (row << t.shiftX);
                 const int y = top + row;
                 QRgb* const d = reinterpret_cast<QRgb*>(bits + stride * y);
                 for (int x = 0; x < W;) {
                     // Outlines leave most of a tile empty; skip it eight bytes at a time.
-                    std::uint64_t chunk;
-                    std::memcpy(&chunk, m + x, 8);
-                    if (chunk == 0) {
-                        x += 8;
-                        continue;
+                    if (x + 8 <= W) {
+                        std::uint64_t chunk;
+                        std::memcpy(&chunk, m + x, 8);
+                        if (chunk == 0) {
+                            x += 8;
+                            continue;
+                        }
                     }
-                    for (const int end = x + 8; x < end; ++x) {
+                    for (const int end = std::min(x + 8, W); x < end; ++x) {
                         const uchar v = m[x];
                         if (v == Coverage::kNone || v == Coverage::kOff || (v == Coverage::kGap && !opaque)) continue;
                         const int ix = left + x;
@@ -334,7 +344,7 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
 QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle,
                       std::vector<QRect>* pieces) const {
     if (box_.isEmpty() || mode == pmNop || blocks_.empty()) return {};
-    const Tiles t{box_, cols_, rows_, tileAt_, rowsOf_};
+    const Tiles t{box_, shiftX_, shiftY_, cols_, rows_, tileAt_, rowsOf_};
     const QRgb p = ToQRgb(pen);
     const QRgb b = ToQRgb(brush);
     // One loop per mode, so the mix is inlined rather than switched per pixel.

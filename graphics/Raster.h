@@ -84,8 +84,8 @@ public:
     std::uint8_t Get(int x, int y) const {
         if (!box_.contains(x, y)) return kNone;
         const unsigned u = unsigned(x - box_.left()), v = unsigned(y - box_.top());
-        const std::uint8_t* tile = tileAt_[(v / kTileH) * unsigned(cols_) + u / kTileW];
-        return tile ? tile[(v % kTileH) * kTileW + u % kTileW] : kNone;
+        const std::uint8_t* tile = tileAt_[(v >> shiftY_) * unsigned(cols_) + (u >> shiftX_)];
+        return tile ? tile[((v & (TileH() - 1)) << shiftX_) + (u & (TileW() - 1))] : kNone;
     }
 
     // Applies the mask to image: pen pixels mix the pen colour, brush pixels the brush
@@ -102,28 +102,32 @@ public:
     void Merge(const Coverage& other, bool toggle);
 
     // The mask is kept in tiles made on first write: an outline across the screen costs
-    // what it covers, not its box.
-    static constexpr int kTileW = 64;
-    static constexpr int kTileH = 16;  // a row bit each in 16 bits
+    // what it covers, not its box. Tiles are at most 64 x 16 pixels, narrower or lower
+    // for a box that is (a line along a row or a column then costs its own length).
+    static constexpr int kMaxShiftX = 6;
+    static constexpr int kMaxShiftY = 4;  // a row bit each in 16 bits
+    int TileW() const { return 1 << shiftX_; }
+    int TileH() const { return 1 << shiftY_; }
 
 private:
-    static constexpr int kTileBytes = kTileW * kTileH;
     static constexpr int kTilesPerBlock = 16;
 
     // The byte of pixel (x, y), inside the box; makes its tile.
     std::uint8_t* Cell(int x, int y) {
         const unsigned u = unsigned(x - box_.left()), v = unsigned(y - box_.top());
-        const unsigned at = (v / kTileH) * unsigned(cols_) + u / kTileW;
+        const unsigned at = (v >> shiftY_) * unsigned(cols_) + (u >> shiftX_);
         std::uint8_t*& tile = tileAt_[at];
         if (!tile) tile = NewTile();
-        rowsOf_[at] |= std::uint16_t(1u << (v % kTileH));
-        return tile + (v % kTileH) * kTileW + u % kTileW;
+        const unsigned row = v & unsigned(TileH() - 1);
+        rowsOf_[at] |= std::uint16_t(1u << row);
+        return tile + (row << shiftX_) + (u & unsigned(TileW() - 1));
     }
     std::uint8_t* NewTile();
     // Sets [x0, x1) of row y (both inside the box) to value.
     void SetRun(int y, int x0, int x1, std::uint8_t value);
 
     QRect box_;
+    int shiftX_ = kMaxShiftX, shiftY_ = kMaxShiftY;        // tiles of 2^shiftX_ x 2^shiftY_ pixels
     int cols_ = 0, rows_ = 0;                              // tiles across and down
     std::vector<std::uint8_t*> tileAt_;                    // cols_ x rows_, null until written
     std::vector<std::uint16_t> rowsOf_;                    // cols_ x rows_: a bit for each written row
