@@ -34,8 +34,7 @@ std::uint8_t* Coverage::NewTile() {
 
 void Coverage::SetRun(int y, int x0, int x1, std::uint8_t value) {
     while (x0 < x1) {
-        // Up to the end of x0's tile.
-        const int end = std::min(x1, x0 + (TileW() - ((x0 - box_.left()) & (TileW() - 1))));
+        const int end = std::min(x1, TileEnd(x0));
         std::memset(Cell(x0, y), value, size_t(end - x0));
         x0 = end;
     }
@@ -67,7 +66,7 @@ void Coverage::Merge(const Coverage& other, bool toggle) {
                 // In pieces that each lie in one of this coverage's tiles, eight bytes at
                 // a time, as a wide pen's rows are long.
                 for (int x0 = left; x0 < right;) {
-                    const int x1 = std::min(right, x0 + (TileW() - ((x0 - box_.left()) & (TileW() - 1))));
+                    const int x1 = std::min(right, TileEnd(x0));
                     std::uint8_t* d = nullptr;  // made only if a pen byte is there
                     int x = x0;
                     for (; x + 8 <= x1; x += 8) {

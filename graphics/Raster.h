@@ -123,6 +123,8 @@ private:
         return tile + (row << shiftX_) + (u & unsigned(TileW() - 1));
     }
     std::uint8_t* NewTile();
+    // One past the last column of x's tile.
+    int TileEnd(int x) const { return x + (TileW() - ((x - box_.left()) & (TileW() - 1))); }
     // Sets [x0, x1) of row y (both inside the box) to value.
     void SetRun(int y, int x0, int x1, std::uint8_t value);
 

@@ -279,10 +279,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         }
     }
     if (canvas.Gather(coverage, fill)) return;
-    std::vector<QRect> pieces;
-    const QRect touched = coverage.Apply(image, pen.Mode, pen.Color, brush.Color, brush.Style, &pieces);
-    canvas.AddDamage(touched, pieces);
-    canvas.Keep(std::move(coverage), pen.Mode, pen.Color, brush.Color, brush.Style);
+    canvas.Lay(std::move(coverage), pen.Mode, pen.Color, brush.Color, brush.Style);
 }
 
 Figure PolyFigure(const std::vector<TPoint>& points, bool closed) {
@@ -395,9 +392,15 @@ TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::Keep(Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
-    if (!recording_) return;
-    recording_->impl_->laid.push_back({std::move(coverage), mode, pen, brush, style});
+void TCanvas::Show(const Coverage& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
+    std::vector<QRect> pieces;
+    const QRect touched = coverage.Apply(owner_.Image(), mode, pen, brush, style, &pieces);
+    AddDamage(touched, pieces);
+}
+
+void TCanvas::Lay(Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
+    Show(coverage, mode, pen, brush, style);
+    if (recording_) recording_->impl_->laid.push_back({std::move(coverage), mode, pen, brush, style});
 }
 
 void TCanvas::Record(TCanvasRecording* into) {
@@ -412,9 +415,7 @@ bool TCanvas::Unlay(TCanvasRecording& recording) {
     auto& laid = recording.impl_->laid;
     for (auto it = laid.rbegin(); it != laid.rend(); ++it) {
         if (it->coverage.Box() != (it->coverage.Box() & image.rect())) break;  // the bitmap shrank meanwhile
-        std::vector<QRect> pieces;
-        const QRect touched = it->coverage.Apply(image, it->mode, it->pen, it->brush, it->style, &pieces);
-        AddDamage(touched, pieces);
+        Show(it->coverage, it->mode, it->pen, it->brush, it->style);
     }
     recording.Clear();
     return true;
@@ -429,12 +430,9 @@ void TCanvas::EndBatch() {
     batching_ = false;
     if (!batch_) return;
     std::unique_ptr<Coverage> gathered = std::move(batch_);
-    QImage& image = owner_.Image();
+    const QImage& image = owner_.Image();
     if (image.isNull() || gathered->Box() != image.rect()) return;  // the bitmap was resized meanwhile
-    std::vector<QRect> pieces;
-    const QRect touched = gathered->Apply(image, batchMode_, batchPen_, 0, bsClear, &pieces);
-    AddDamage(touched, pieces);
-    Keep(std::move(*gathered), batchMode_, batchPen_, 0, bsClear);
+    Lay(std::move(*gathered), batchMode_, batchPen_, 0, bsClear);
 }
 
 bool TCanvas::Gather(Coverage& coverage, bool brushed) {

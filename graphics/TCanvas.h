@@ -177,9 +177,9 @@ public:
     // Used by the figure code: takes the coverage into the batch if one is open and the
     // figure may join it; false when it must be drawn now.
     bool Gather(graphics_detail::Coverage& coverage, bool brushed);
-    // Used by the figure code: keeps an applied figure's coverage in the recording, if
-    // one is open.
-    void Keep(graphics_detail::Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style);
+    // Used by the figure code: mixes a figure's coverage into the bitmap, reports what it
+    // touched, and keeps it in the recording if one is open.
+    void Lay(graphics_detail::Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style);
 
 private:
     TBitmap& owner_;
@@ -191,6 +191,9 @@ private:
     TPenMode batchMode_ = pmCopy;
     TColor batchPen_ = 0;
     TCanvasRecording* recording_ = nullptr;
+    // Lay without keeping.
+    void Show(const graphics_detail::Coverage& coverage, TPenMode mode, TColor pen, TColor brush,
+              TBrushStyle style);
 };
 
 // A batch of figure calls for the life of a scope (see TCanvas::BeginBatch).
@@ -200,6 +203,18 @@ public:
     ~TCanvasBatch() { canvas_.EndBatch(); }
     TCanvasBatch(const TCanvasBatch&) = delete;
     TCanvasBatch& operator=(const TCanvasBatch&) = delete;
+
+private:
+    TCanvas& canvas_;
+};
+
+// A recording for the life of a scope (see TCanvas::Record).
+class TCanvasRecorder {
+public:
+    TCanvasRecorder(TCanvas& canvas, TCanvasRecording& into) : canvas_(canvas) { canvas_.Record(&into); }
+    ~TCanvasRecorder() { canvas_.Record(nullptr); }
+    TCanvasRecorder(const TCanvasRecorder&) = delete;
+    TCanvasRecorder& operator=(const TCanvasRecorder&) = delete;
 
 private:
     TCanvas& canvas_;

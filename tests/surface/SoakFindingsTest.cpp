@@ -17,6 +17,13 @@ protected:
         for (int k = 1; k <= MainToolbar->HistoryCount + MainToolbar->RedoCount; ++k)
             EXPECT_FALSE(MainToolbar->History.Empty(k)) << "slot " << k;
     }
+    // What a press drew since `count` states is one step, and undo takes it back to before.
+    void ExpectOneStepUndoneTo(const QImage& before, int count) {
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
+        MainToolbar->SpeedButton23Click();
+        EXPECT_TRUE(Picture() == before);
+    }
 };
 
 // Text placed in the move state after an undo: its click records nothing, so the
@@ -57,11 +64,7 @@ TEST_F(SoakFindingsTest, ToolChangeMidStrokeRecordsTheInk) {
     MainToolbar->ChooseTool(2);
     CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 200, 200);
     ASSERT_NE(Picture(), before) << "the pen drew nothing";
-
-    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
-    MainToolbar->SpeedButton23Click();
-    EXPECT_TRUE(Picture() == before);
+    ExpectOneStepUndoneTo(before, count);
 }
 
 // A tick (7) or cross (8) is stamped at the press and recorded at the release. A tool
@@ -80,11 +83,7 @@ TEST_F(SoakFindingsTest, ToolChangeWhileAMarkIsHeldRecordsTheMarkAndEndsThePress
             CurrentSurface->Image1MouseMove(Qt::NoModifier, 500, 400);
             CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 400);
             ASSERT_NE(Picture(), before) << "no mark was stamped";
-
-            EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-            EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
-            MainToolbar->SpeedButton23Click();
-            EXPECT_TRUE(Picture() == before);
+            ExpectOneStepUndoneTo(before, count);
         }
     }
 }

@@ -45,11 +45,7 @@ void RubberBandTool::Move(DrawingSurface& s) const {
     preview.PreviewPen = c.Pen;
     preview.PreviewBrush = c.Brush;
     if (s.CurPoint != s.PressPoint) {
-        struct Recording {
-            TCanvas& c;
-            ~Recording() { c.Record(nullptr); }
-        } recording{c};
-        c.Record(&preview.Shown);
+        const TCanvasRecorder recording(c, preview.Shown);
         Figure(s, c, s.PressPoint, s.CurPoint);
     }
     s.PrevPoint = s.CurPoint;
