@@ -59,7 +59,10 @@ public:
         for (const auto& [name, t] : times_) {
             const auto slash = name.find('/');
             const std::string what = name.substr(0, slash);
-            const std::string size = slash == std::string::npos ? "" : name.substr(slash + 1);
+            std::string size = slash == std::string::npos ? "" : name.substr(slash + 1);
+            // A fixed iteration count shows in the name but not in the baseline's.
+            if (const auto fixed = size.find("/iterations:"); fixed != std::string::npos)
+                size.erase(fixed, size.find('/', fixed + 1) - fixed);
             if (what == baseline_) continue;
             const auto base = times_.find(baseline_ + "/" + size);
             if (base == times_.end() || base->second <= 0) continue;

@@ -60,10 +60,11 @@ void Undo(benchmark::State& state) {
     }
 }
 
-// A step that changes the whole picture (a full-page fill) with a full history. Between
-// steps the event loop runs, as it does between a teacher's clicks: the history makes its
-// next whole-picture buffer then.
-void PushFullPage(benchmark::State& state) {
+// A step that changes the whole picture (a full-page fill) with a full history. With
+// fillTimed, the fill (which hands the old pixels to the history as it goes) is timed
+// with the push; else the push alone is. Between steps the event loop runs, as it does
+// between a teacher's clicks.
+void FullPage(benchmark::State& state, bool fillTimed) {
     Program program(state.range(0), state.range(1));
     int n = 0;
     for (; n < 25; ++n) {
@@ -72,14 +73,35 @@ void PushFullPage(benchmark::State& state) {
     }
     TCanvas& c = CurrentSurface->Canvas();
     c.Brush.Style = bsSolid;
+    const auto fill = [&] {
+        c.Brush.Color = RGB(n * 40 % 256, n * 90 % 256, 100);
+        c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
+    };
     for (auto _ : state) {
         state.PauseTiming();
         ++n;
-        c.Brush.Color = RGB(n * 40 % 256, n * 90 % 256, 100);
-        c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
         QCoreApplication::processEvents();
+        if (!fillTimed) fill();
         state.ResumeTiming();
+        if (fillTimed) fill();
         MainToolbar->PushHistory();
+        benchmark::ClobberMemory();
+    }
+}
+
+void PushFullPage(benchmark::State& state) { FullPage(state, false); }
+void FullPageStep(benchmark::State& state) { FullPage(state, true); }
+
+// The same fill with no history following the picture, in place.
+void FullPageFillAlone(benchmark::State& state) {
+    Program program(state.range(0), state.range(1));
+    MainToolbar->History.Reset();
+    TCanvas& c = CurrentSurface->Canvas();
+    c.Brush.Style = bsSolid;
+    int n = 0;
+    for (auto _ : state) {
+        c.Brush.Color = RGB(++n * 40 % 256, n * 90 % 256, 100);
+        c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
         benchmark::ClobberMemory();
     }
 }
@@ -101,7 +123,10 @@ void HistoryBytes(benchmark::State& state) {
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK(PushFull)->Apply(bench::ScreenSizes)->Name("PushFull");
 BENCHMARK(Undo)->Apply(bench::ScreenSizes)->Name("Undo");
-BENCHMARK(PushFullPage)->Apply(bench::ScreenSizes)->Name("PushFullPage");
+// The untimed fill is far longer than the timed push: a fixed count keeps the run short.
+BENCHMARK(PushFullPage)->Apply(bench::ScreenSizes)->Name("PushFullPage")->Iterations(200);
+BENCHMARK(FullPageStep)->Apply(bench::ScreenSizes)->Name("FullPageStep");
+BENCHMARK(FullPageFillAlone)->Apply(bench::ScreenSizes)->Name("FullPageFillAlone");
 BENCHMARK(HistoryBytes)->Apply(bench::ScreenSizes)->Name("HistoryBytes")->Iterations(1);
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -8,7 +8,20 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
+namespace {
+
+// Every pixel a block transfer to dest may write (either corner order).
+QRect Reach(const TRect& dest) {
+    const int x0 = std::min(dest.Left, dest.Right), x1 = std::max(dest.Left, dest.Right);
+    const int y0 = std::min(dest.Top, dest.Bottom), y1 = std::max(dest.Top, dest.Bottom);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+}  // namespace
+
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& src, const TRect& source) {
+    Keep(Reach(dest));
     const QRect touched =
         graphics_detail::StretchCopy(owner_.Image(), dest, src.Owner().Image(), source, false, clWhite);
     AddDamage(touched);
@@ -20,6 +33,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& graphic) {
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& graphic) {
     if (graphic.Empty()) return;
+    Keep(Reach(dest));
     const QRect touched = graphics_detail::StretchCopy(owner_.Image(), dest, graphic.Image(),
                                                        Rect(0, 0, graphic.Width(), graphic.Height()),
                                                        graphic.Transparent, graphic.TransparentColor());
@@ -78,6 +92,7 @@ void PlgBlt(TCanvas& dest, const TPoint destPoints[3], const TCanvas& src, int x
         ox = srcArea.left();
         oy = srcArea.top();
     }
+    dest.Keep(QRect(QPoint(int(minX), int(minY)), QPoint(int(maxX), int(maxY))));
 
     // For the destination pixel centre D (doubled to stay in integers),
     // u = width * cross(D - P0, e2) / det and v = height * cross(e1, D - P0) / det.

@@ -104,6 +104,7 @@ void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
     for (int yy = minY; yy <= maxY; ++yy) {
         const std::vector<Span>& spans = rows[size_t(yy)].All();
         if (spans.empty()) continue;
+        for (const Span& s : spans) Keep(QRect(s.left, yy, s.right - s.left + 1, 1));
         QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(yy));
         for (const Span& s : spans) {
             if (Brush.Style == bsSolid) {

@@ -276,7 +276,7 @@ struct Tiles {
 // neighbouring tiles in a row of tiles goes to pieces.
 template <typename MixFn>
 QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, TBrushStyle brushStyle,
-                std::vector<QRect>* pieces) {
+                std::vector<QRect>* pieces, PriorTiles* prior) {
     const int W = 1 << t.shiftX;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const bool brushOn = brushStyle != bsClear;
@@ -300,6 +300,7 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                 continue;
             }
             const int left = t.box.left() + (tx << t.shiftX), top = t.box.top() + (ty << t.shiftY);
+            if (prior) prior->Keep(image, QRect(left, top, W, 1 << t.shiftY) & t.box);
             bool touched = false;
             // Only rows written to; bytes past the box's right edge are never written.
             for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
@@ -341,13 +342,13 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
 }  // namespace
 
 QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle,
-                      std::vector<QRect>* pieces) const {
+                      std::vector<QRect>* pieces, PriorTiles* prior) const {
     if (box_.isEmpty() || mode == pmNop || blocks_.empty()) return {};
     const Tiles t{box_, shiftX_, shiftY_, cols_, rows_, tileAt_, rowsOf_};
     const QRgb p = ToQRgb(pen);
     const QRgb b = ToQRgb(brush);
     // One loop per mode, so the mix is inlined rather than switched per pixel.
-    auto run = [&](auto mix) { return ApplyMask(t, image, mix, p, b, brushStyle, pieces); };
+    auto run = [&](auto mix) { return ApplyMask(t, image, mix, p, b, brushStyle, pieces, prior); };
     switch (mode) {
         case pmBlack:
             return run([](QRgb, QRgb) -> QRgb { return 0; });

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/PriorTiles.h"
 #include "graphics/Types.h"
 
 namespace graphics_detail {
@@ -94,8 +95,9 @@ public:
     // of a patterned outline then mix the brush colour too. Returns the touched
     // rectangle; `pieces`, when given, receives smaller rectangles covering every touched
     // pixel, so that a long thin outline need not be shown again as its whole box.
+    // `prior`, when given, keeps each tile's pixels before they change.
     QRect Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TBrushStyle brushStyle,
-                std::vector<QRect>* pieces = nullptr) const;
+                std::vector<QRect>* pieces = nullptr, PriorTiles* prior = nullptr) const;
 
     // Adds other's pen pixels (other's box inside this one): with toggle, each flips
     // this one's pen pixel on or off, else each sets it.

@@ -22,6 +22,7 @@ void TBitmap::SetSize(int width, int height) {
     const int oldWidth = Width();
     const int oldHeight = Height();
     if (width == oldWidth && height == oldHeight) return;
+    canvas_.Prior().Lose();
     width_ = width;
     height_ = height;
     if (width == 0 || height == 0) {
@@ -60,6 +61,7 @@ void TBitmap::Assign(const TBitmap& source) {
     if (&source == this) return;
     const int oldWidth = Width();
     const int oldHeight = Height();
+    BeforeReplace(source.image_.size());
     if (source.image_.isNull()) {
         image_ = QImage();
         width_ = source.width_;
@@ -79,6 +81,7 @@ void TBitmap::Assign(const QImage& source) {
     if (!source.isNull() && source.constBits() == std::as_const(image_).constBits()) return;
     const int oldWidth = Width();
     const int oldHeight = Height();
+    BeforeReplace(source.size());
     if (source.isNull()) {
         image_ = QImage();
         width_ = height_ = 0;
@@ -112,6 +115,7 @@ void TBitmap::Share(const QImage& source) {
     }
     const int oldWidth = Width();
     const int oldHeight = Height();
+    BeforeReplace(source.size());
     image_ = source;
     width_ = source.width();
     height_ = source.height();
@@ -121,6 +125,7 @@ void TBitmap::Share(const QImage& source) {
 void TBitmap::FreeImage() {
     const int oldWidth = Width();
     const int oldHeight = Height();
+    canvas_.Prior().Lose();
     image_ = QImage();
     width_ = height_ = 0;
     ReportFullDamage(oldWidth, oldHeight);
@@ -135,6 +140,14 @@ TColor TBitmap::TransparentColor() const {
 void TBitmap::SetTransparentColor(TColor c) {
     transparentColor_ = c & 0xFFFFFF;
     transparentColorSet_ = true;
+}
+
+void TBitmap::BeforeReplace(QSize next) {
+    // Same size: what the history needs of the old pixels is kept; else it cannot be.
+    if (!image_.isNull() && next == image_.size())
+        canvas_.Prior().KeepReplacing(image_);
+    else
+        canvas_.Prior().Lose();
 }
 
 void TBitmap::ReportFullDamage(int oldWidth, int oldHeight) {

@@ -52,6 +52,8 @@ private:
     // Replaces the pixels with a copy of source (RGB32), reusing our buffer when it fits.
     void CopyPixels(const QImage& source);
     void ReportFullDamage(int oldWidth, int oldHeight);
+    // Before every pixel is replaced by a picture of size next.
+    void BeforeReplace(QSize next);
 
     QImage image_;
     int width_ = 0;

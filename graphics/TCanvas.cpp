@@ -394,7 +394,7 @@ TCanvas::~TCanvas() = default;
 
 void TCanvas::Show(const Coverage& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
     std::vector<QRect> pieces;
-    const QRect touched = coverage.Apply(owner_.Image(), mode, pen, brush, style, &pieces);
+    const QRect touched = coverage.Apply(owner_.Image(), mode, pen, brush, style, &pieces, &prior_);
     AddDamage(touched, pieces);
 }
 
@@ -456,18 +456,18 @@ bool TCanvas::Gather(Coverage& coverage, bool brushed) {
     return true;
 }
 
+void TCanvas::KeepNow(const QRect& area) { prior_.Keep(owner_.Image(), area); }
+
 void TCanvas::AddDamage(const QRect& r) {
     if (r.isEmpty()) return;
     if (recording_) recording_->impl_->missed = true;
     damage_ |= r;
-    unrecorded_ |= r;
     if (OnDamage) OnDamage(r);
 }
 
 void TCanvas::AddDamage(const QRect& bounds, const std::vector<QRect>& pieces) {
     if (bounds.isEmpty()) return;
     damage_ |= bounds;
-    unrecorded_ |= bounds;
     if (OnDamage)
         for (const QRect& piece : pieces) OnDamage(piece);
 }
@@ -665,6 +665,10 @@ void TCanvas::FillRect(const TRect& r) {
     if (image.isNull() || Brush.Style == bsClear) return;
     const QRect area = QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)) & image.rect();
     if (r.Right <= r.Left || r.Bottom <= r.Top || area.isEmpty()) return;
+    if (area == image.rect() && Brush.Style == bsSolid && prior_.On())
+        prior_.KeepReplacing(image);  // nothing of the old pixels is read
+    else
+        Keep(area);
     const QRgb c = ToQRgb(Brush.Color);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -683,6 +687,7 @@ void TCanvas::FrameRect(const TRect& r) {
     if (image.isNull() || Brush.Style == bsClear || r.Right <= r.Left || r.Bottom <= r.Top) return;
     const QRect area = QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)) & image.rect();
     if (area.isEmpty()) return;
+    Keep(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)));
     const QRgb c = ToQRgb(Brush.Color);
     const auto put = [&](int x, int y) {
         if (image.rect().contains(x, y) && graphics_detail::HatchBit(Brush.Style, x, y))
@@ -710,6 +715,8 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     const QFontMetrics metrics(font, &image);
     const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
     const QRect ink = metrics.boundingRect(text).translated(x, y + metrics.ascent());
+    const QRect touched = (box | ink).adjusted(-1, -1, 1, 1) & image.rect();
+    Keep(touched);
     {
         QPainter painter(&image);
         if (Brush.Style == bsSolid) painter.fillRect(box, QColor(ToQRgb(Brush.Color)));
@@ -717,7 +724,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
         painter.setPen(QColor(ToQRgb(Font.Color)));
         painter.drawText(x, y + metrics.ascent(), text);
     }
-    AddDamage((box | ink).adjusted(-1, -1, 1, 1) & image.rect());
+    AddDamage(touched);
 }
 
 int TCanvas::TextWidth(const QString& text) const {
@@ -737,6 +744,7 @@ TColor TCanvas::Pixels(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor c) {
     QImage& image = owner_.Image();
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    Keep(QRect(x, y, 1, 1));
     reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(c);
     AddDamage(QRect(x, y, 1, 1));
 }

@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/PriorTiles.h"
 #include "graphics/Types.h"
 
 class QImage;
@@ -162,10 +163,13 @@ public:
     // when set, is told every rectangle as it is drawn (a view repaints just that).
     QRect Damage() const { return damage_; }
     void ResetDamage() { damage_ = QRect(); }
-    // The same union kept apart for the undo history, which resets it whenever the
-    // picture shows a recorded state: whoever writes pixels must report them here.
-    QRect Unrecorded() const { return unrecorded_; }
-    void ForgetUnrecorded() { unrecorded_ = QRect(); }
+    // What the picture held before it was drawn on, for the undo history: whoever
+    // writes pixels calls Keep for them first, then reports them with AddDamage.
+    PriorTiles& Prior() { return prior_; }
+    const PriorTiles& Prior() const { return prior_; }
+    void Keep(const QRect& area) {
+        if (prior_.On()) KeepNow(area);
+    }
     void AddDamage(const QRect& r);
     // As above for a drawing whose touched pixels lie in `pieces` (within `bounds`): the
     // view is told each piece, so a thin figure across the screen repaints what it covers.
@@ -184,7 +188,8 @@ public:
 private:
     TBitmap& owner_;
     TPoint penPos_;
-    QRect unrecorded_;
+    PriorTiles prior_;
+    void KeepNow(const QRect& area);
     QRect damage_;
     bool batching_ = false;
     std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:

@@ -234,10 +234,9 @@ void DrawingSurface::FormShow() {
     // the zoom and any floating panel back into the picture at the next undo.
     Toolbar().HistoryCount = 0;
     if (Picture().Image() == ScreenBitmap->Image())
-        Toolbar().History.ShareFirst(*ScreenBitmap);
+        Toolbar().History.ShareFirst(*ScreenBitmap, Picture());
     else
         Toolbar().History.Record(0, Picture());
-    Toolbar().HistorySynced(0);
     SurfacePenColor = clBlack;
 
     if (CaptureFailed) {
@@ -312,8 +311,7 @@ void DrawingSurface::ToolChanged(int previousTool) {
     // not a preview, and becomes a step as its release would have made it; otherwise the
     // next undo would take it away unseen along with the step after it.
     if (midDrag && RecordHistory) {
-        const TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
-        if (!newest.Empty() && newest.Image() != Picture().Image()) {
+        if (!Toolbar().History.Empty(Toolbar().HistoryCount) && Toolbar().History.Drawn()) {
             Toolbar().SetUndoEnabled(true);
             Toolbar().PushHistory();
         }

@@ -2,13 +2,11 @@
 // slot 0, stepped through by the toolbar's undo and redo buttons.
 
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
-#include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/Screen.h"
 #include "surface/Autosave.h"
 #include "surface/ToolbarState.h"
 #include "surface/DrawingSurface.h"
@@ -16,70 +14,26 @@
 namespace {
 ToolbarState* toolbarState = nullptr;
 
-// A fresh screen-sized buffer faults in page by page on its first write, which costs
-// many times the write itself; in 2 MB pages it faults a few hundred times less.
-void AdviseHugePages(QImage& image) {
-    constexpr uintptr_t huge = 2u << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(image.bits());
-    const uintptr_t end = begin + uintptr_t(image.sizeInBytes());
-    const uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = end & ~(huge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-// With the check on (tests), the picture must now be the slot's, everywhere.
-void CheckRestored(DrawingSurface& surface, const TBitmap& slot) {
+bool Checking() {
     static const bool check = qEnvironmentVariableIsSet("PEMBLO_CHECK_HISTORY");
-    if (check && slot.Image().size() == surface.Picture().Image().size() && slot.Image() != surface.Picture().Image())
-        qFatal("history: undo or redo left pixels of another state behind");
+    return check;
 }
 
-// Puts the slot's picture back within area (the whole screen when it is not known).
-void RestoreSlot(DrawingSurface& surface, const TBitmap& slot, const std::optional<QRect>& area) {
-    const QSize screen = Screen::Size();
-    TRect r = Rect(0, 0, screen.width(), screen.height());
-    if (area) {
-        const QRect a = *area & QRect(QPoint(0, 0), screen);
-        if (a.isEmpty()) return;
-        r = Rect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
-    }
-    surface.Canvas().CopyRect(r, slot.Canvas(), r);
-    CheckRestored(surface, slot);
-}
-
-}  // namespace
-
-ToolbarState& Toolbar() { return *toolbarState; }
-void SetToolbar(ToolbarState* toolbar) { toolbarState = toolbar; }
-
-void DrawingSurface::RestoreRecorded(const QRect& box) {
-    const TBitmap& newest = Toolbar().History[Toolbar().HistoryCount];
-    if (newest.Empty() || newest.Image().size() != Picture().Image().size()) return;
-    const QRect area = box & Picture().Image().rect();
-    if (area.isEmpty()) return;
-    const TRect r = Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-    Canvas().CopyRect(r, newest.Canvas(), r);
-}
-
-namespace {
-
-// The smallest rectangle holding every pixel where a and b (same size) differ,
-// looking only within area.
-QRect ChangedRect(const QImage& a, const QImage& b, const QRect& area) {
-    const QRect box = area & a.rect();
+// The smallest rectangle within box holding every pixel where rows a(y) and b(y),
+// which start at box's left edge, differ.
+template <typename RowA, typename RowB>
+QRect ChangedRect(const QRect& box, RowA a, RowB b) {
     if (box.isEmpty()) return {};
     const size_t rowBytes = size_t(box.width()) * sizeof(QRgb);
-    const auto row = [&box](const QImage& image, int y) {
-        return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + box.left();
-    };
     int top = box.top();
-    while (top <= box.bottom() && std::memcmp(row(a, top), row(b, top), rowBytes) == 0) ++top;
+    while (top <= box.bottom() && std::memcmp(a(top), b(top), rowBytes) == 0) ++top;
     if (top > box.bottom()) return {};
     int bottom = box.bottom();
-    while (bottom > top && std::memcmp(row(a, bottom), row(b, bottom), rowBytes) == 0) --bottom;
+    while (bottom > top && std::memcmp(a(bottom), b(bottom), rowBytes) == 0) --bottom;
     int left = box.width(), right = -1;
     for (int y = top; y <= bottom; ++y) {
-        const QRgb* pa = row(a, y);
-        const QRgb* pb = row(b, y);
+        const QRgb* pa = a(y);
+        const QRgb* pb = b(y);
         int x = 0;
         while (x < left && pa[x] == pb[x]) ++x;
         left = std::min(left, x);
@@ -90,99 +44,232 @@ QRect ChangedRect(const QImage& a, const QImage& b, const QRect& area) {
     return QRect(QPoint(box.left() + left, top), QPoint(box.left() + right, bottom));
 }
 
+const QRgb* Row(const QImage& image, int y, int x) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + x; }
+
+// Where the piece and image differ.
+QRect ChangedRect(const PriorTiles::Tile& piece, const QImage& image) {
+    const QRect& box = piece.rect;
+    return ChangedRect(box, [&](int y) { return piece.Row(y); }, [&](int y) { return Row(image, y, box.left()); });
+}
+
+// Where two pictures of one size differ.
+QRect ChangedRect(const QImage& a, const QImage& b) {
+    return ChangedRect(a.rect(), [&](int y) { return Row(a, y, 0); }, [&](int y) { return Row(b, y, 0); });
+}
+
+// A piece holding image's pixels within rect.
+PriorTiles::Tile Cut(const QImage& image, const QRect& rect) {
+    PriorTiles::Tile piece{rect, std::unique_ptr<QRgb[]>(new QRgb[size_t(rect.width()) * size_t(rect.height())])};
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(piece.Row(y), reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left(),
+                    size_t(rect.width()) * sizeof(QRgb));
+    return piece;
+}
+
+// Writes the piece's pixels into image.
+void Lay(const PriorTiles::Tile& piece, QImage& image) {
+    for (int y = piece.rect.top(); y <= piece.rect.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + piece.rect.left(), piece.Row(y),
+                    size_t(piece.rect.width()) * sizeof(QRgb));
+}
+
 }  // namespace
 
-const TBitmap& THistoryRing::operator[](int slot) {
-    static const TBitmap empty;
-    if (slot == 0) return first_;
-    if (Empty(slot)) return empty;
-    MoveTo(slot);
-    return whole_;
-}
+ToolbarState& Toolbar() { return *toolbarState; }
+void SetToolbar(ToolbarState* toolbar) { toolbarState = toolbar; }
+
+void DrawingSurface::RestoreRecorded(const QRect& box) { Toolbar().History.TakeOffDrawing(box); }
 
 bool THistoryRing::Empty(int slot) const {
     if (slot == 0) return first_.Empty();
-    return top_ == 0 || slot < bottom_ || slot > top_;
+    return !chained_ || slot < bottom_ || slot > top_;
 }
 
-void THistoryRing::Record(int slot, const TBitmap& picture, std::optional<QRect> within) {
-    if (slot <= 0) {
-        first_.Assign(picture);
-        ClearStates();
-        return;
-    }
-    if (top_ == 0 || slot - 1 < bottom_ || slot - 1 > top_ || whole_.Width() != picture.Width() ||
-        whole_.Height() != picture.Height()) {
-        // The first state above slot 0, or one with no state before it to step from.
-        whole_.Assign(picture);
-        steps_.clear();
-        bottom_ = at_ = top_ = slot;
-        return;
-    }
-    MoveTo(slot - 1);
-    while (steps_.size() > size_t(slot - 1 - bottom_)) {
-        Recycle(std::move(steps_.back().pixels));
+QImage THistoryRing::Picture(int slot) const {
+    if (Empty(slot)) return {};
+    if (slot < bottom_) return first_.Image().copy();
+    if (!Following()) return {};
+    QImage image = picture_->Image().copy();
+    const PriorTiles& prior = picture_->Canvas().Prior();
+    prior.PutBack(image, image.rect());
+    // Each step on the way holds the pixels of the side the picture is not on.
+    for (int k = at_; k > slot; --k)
+        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) Lay(piece, image);
+    for (int k = at_ + 1; k <= slot; ++k)
+        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) Lay(piece, image);
+    return image;
+}
+
+void THistoryRing::Follow(TBitmap& picture) {
+    if (Following() && picture_ != &picture) picture_->Canvas().Prior().Stop();
+    picture_ = &picture;
+    PriorTiles& prior = picture.Canvas().Prior();
+    token_ = prior.Token();
+    prior.Start(picture.Image().size());
+}
+
+void THistoryRing::DropAbove(int slot) {
+    while (steps_.size() > size_t(slot - bottom_)) {
+        Retire(std::move(steps_.back()));
         steps_.pop_back();
     }
-    Step step;
-    const QRect all = whole_.Image().rect();
-    if (within && within->contains(all)) {
-        // A step over the whole picture (a fill, a clear): the old whole picture itself
-        // becomes the step, and the new one goes into a spare buffer, warm from a step
-        // dropped earlier where there is one: no comparing, one copy.
-        step.rect = all;
-        step.pixels = std::move(whole_.Image());
-        QImage next = std::exchange(spare_, QImage());
-        if (next.size() != all.size()) {
-            next = QImage(all.size(), QImage::Format_RGB32);
-            AdviseHugePages(next);
-        }
-        const QImage& source = picture.Image();
-        const size_t rowBytes = size_t(all.width()) * sizeof(QRgb);
-        if (next.bytesPerLine() == source.bytesPerLine() && size_t(source.bytesPerLine()) == rowBytes) {
-            // One call: a copy this big then streams past the cache, a row at a time does not.
-            std::memcpy(next.bits(), source.constBits(), size_t(source.sizeInBytes()));
-        } else {
-            for (int y = 0; y < all.height(); ++y) std::memcpy(next.scanLine(y), source.constScanLine(y), rowBytes);
-        }
-        whole_.Image() = std::move(next);
-        steps_.push_back(std::move(step));
-        at_ = top_ = slot;
-        WarmSpareLater();
-        return;
-    }
-    step.rect = ChangedRect(whole_.Image(), picture.Image(), within.value_or(all));
-    // Tests run with this check on: a write that did not report its pixels would be
-    // left out of the step, and undo would leave it behind.
-    static const bool check = qEnvironmentVariableIsSet("PEMBLO_CHECK_HISTORY");
-    if (check && within) {
-        const QRect all = ChangedRect(whole_.Image(), picture.Image(), whole_.Image().rect());
-        if (!all.isEmpty() && !within->contains(all))
-            qFatal("history: pixels changed outside the reported area (%d,%d %dx%d, reported %d,%d %dx%d)",
-                   all.x(), all.y(), all.width(), all.height(), within->x(), within->y(), within->width(),
-                   within->height());
-    }
-    if (!step.rect.isEmpty()) {
-        step.pixels = whole_.Image().copy(step.rect);
-        const size_t bytes = size_t(step.rect.width()) * sizeof(QRgb);
-        QImage& image = whole_.Image();
-        for (int y = step.rect.top(); y <= step.rect.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + step.rect.left(),
-                        reinterpret_cast<const QRgb*>(picture.Image().constScanLine(y)) + step.rect.left(),
-                        bytes);
-    }
-    steps_.push_back(std::move(step));
-    at_ = top_ = slot;
 }
 
-std::optional<QRect> THistoryRing::StepsBetween(int a, int b) const {
-    if (a > b) std::swap(a, b);
-    if (a == b) return QRect();
-    // Slot 0 and the first state above it are whole pictures with no step between.
-    if (top_ == 0 || a < bottom_ || b > top_) return std::nullopt;
-    QRect area;
-    for (int slot = a + 1; slot <= b; ++slot) area |= steps_[size_t(slot - bottom_ - 1)].rect;
-    return area;
+void THistoryRing::StartChain(int slot) {
+    steps_.clear();
+    steps_.shrink_to_fit();
+    chained_ = true;
+    bottom_ = at_ = top_ = slot;
+    if (Checking()) {
+        shadow_.assign(Slots, QImage());
+        if (slot > 0) shadow_[0] = first_.Image();
+        shadow_[size_t(slot)] = picture_->Image().copy();
+    }
+}
+
+void THistoryRing::Record(int slot, TBitmap& picture) {
+    if (slot <= 0) {
+        first_.Assign(picture);
+        Follow(picture);
+        StartChain(0);
+        return;
+    }
+    const PriorTiles& prior = picture.Canvas().Prior();
+    const bool follows = Following() && picture_ == &picture && prior.On() && !prior.Lost() && chained_;
+    if (follows && at_ == slot - 1) {
+        CheckNothingUnkept();
+        // The states redo would have led to are gone.
+        DropAbove(at_);
+        steps_.push_back(TakeDrawing());
+        at_ = top_ = slot;
+    } else if (follows && at_ == slot) {
+        // The newest state grows by what was drawn since (text written after the click
+        // that recorded it): its step must lead from the state before to all of it.
+        CheckNothingUnkept();
+        DropAbove(at_);
+        Step drawn = TakeDrawing();
+        if (slot > bottom_ && !drawn.pieces.empty()) {
+            Step& step = StepInto(slot);
+            QRect area;
+            for (const Piece& piece : step.pieces) area |= piece.rect;
+            for (const Piece& piece : drawn.pieces) area |= piece.rect;
+            // The state before is the picture before this drawing, with the old step's
+            // pixels over it.
+            QImage before = picture.Image().copy(area);
+            for (const std::vector<Piece>* pieces : {&drawn.pieces, &step.pieces})
+                for (const Piece& piece : *pieces)
+                    for (int y = piece.rect.top(); y <= piece.rect.bottom(); ++y)
+                        std::memcpy(reinterpret_cast<QRgb*>(before.scanLine(y - area.top())) +
+                                        (piece.rect.left() - area.left()),
+                                    piece.Row(y), size_t(piece.rect.width()) * sizeof(QRgb));
+            step.pieces.clear();
+            step.pieces.push_back(Cut(before, QRect(QPoint(0, 0), area.size())));
+            step.pieces.back().rect = area;
+        }
+        top_ = slot;
+    } else {
+        // The first state above slot 0, or one with no state before it to step from.
+        Follow(picture);
+        StartChain(slot);
+        return;
+    }
+    if (Checking()) {
+        shadow_[size_t(slot)] = picture.Image().copy();
+        for (int k = slot + 1; k < Slots; ++k) shadow_[size_t(k)] = QImage();
+    }
+}
+
+void THistoryRing::ShareFirst(const TBitmap& base, TBitmap& picture) {
+    first_.Share(base.Image());
+    Follow(picture);
+    StartChain(0);
+}
+
+namespace {
+
+// A piece holding the tile's pixels within rect (inside the tile).
+PriorTiles::Tile Cut(const PriorTiles::Tile& tile, const QRect& rect) {
+    PriorTiles::Tile piece{rect, std::unique_ptr<QRgb[]>(new QRgb[size_t(rect.width()) * size_t(rect.height())])};
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(piece.Row(y), tile.Row(y) + (rect.left() - tile.rect.left()), size_t(rect.width()) * sizeof(QRgb));
+    return piece;
+}
+
+}  // namespace
+
+THistoryRing::Step THistoryRing::TakeDrawing() {
+    Step step;
+    PriorTiles& prior = picture_->Canvas().Prior();
+    const QImage& image = picture_->Image();
+    const auto take = [&](Piece& tile) {
+        const QRect changed = ChangedRect(tile, image);
+        if (changed.isEmpty()) return;
+        if (changed == tile.rect)
+            step.pieces.push_back(std::move(tile));  // the kept pixels themselves: no copy
+        else
+            step.pieces.push_back(Cut(tile, changed));
+    };
+    const bool whole = prior.WholeKept();
+    if (whole) take(prior.Whole());
+    for (const int index : prior.Kept()) take(prior.At(index));
+    prior.Forget();
+    if (whole && !prior.HasSpare()) WarmSpareLater();
+    return step;
+}
+
+void THistoryRing::Retire(Step&& step) {
+    if (!Following()) return;
+    // A whole-picture step's buffer serves the next whole-picture keep.
+    for (Piece& piece : step.pieces)
+        if (!piece.image.isNull()) picture_->Canvas().Prior().GiveSpare(std::move(piece.image));
+}
+
+void THistoryRing::WarmSpareLater() {
+    // Fresh memory this big costs far more to fault in than to fill: it is made ready
+    // while the program is idle, not in the middle of the next full-page step.
+    QTimer::singleShot(0, &idle_, [this] {
+        if (!Following()) return;
+        PriorTiles& prior = picture_->Canvas().Prior();
+        if (!prior.On() || prior.HasSpare()) return;
+        QImage spare(picture_->Image().size(), QImage::Format_RGB32);
+        if (spare.isNull()) return;  // short of memory: the next whole keep makes its own
+        std::memset(spare.bits(), 0, size_t(spare.sizeInBytes()));
+        prior.GiveSpare(std::move(spare));
+    });
+}
+
+bool THistoryRing::Drawn() const {
+    if (!Following()) return true;
+    const PriorTiles& prior = picture_->Canvas().Prior();
+    return !prior.On() || prior.Lost() || prior.Differs(picture_->Image());
+}
+
+void THistoryRing::TakeOffDrawing(const QRect& box) {
+    if (!Following()) return;
+    const QRect touched = picture_->Canvas().Prior().PutBack(picture_->Image(), box);
+    picture_->Canvas().AddDamage(touched);
+}
+
+bool THistoryRing::Show(int slot) {
+    if (!Following() || Empty(slot)) return false;
+    PriorTiles& prior = picture_->Canvas().Prior();
+    if (prior.Lost()) return false;
+    TCanvas& canvas = picture_->Canvas();
+    canvas.AddDamage(prior.PutBack(picture_->Image(), picture_->Image().rect()));
+    prior.Forget();
+    if (slot < bottom_) {
+        // Slot 0 below the chain (its step was dropped when the ring was full): reached
+        // only from the bottom of the chain, by a step made from the two pictures now.
+        if (bottom_ != 1 || at_ != 1 || first_.Image().size() != picture_->Image().size()) return false;
+        const QRect changed = ChangedRect(first_.Image(), picture_->Image());
+        Step step;
+        if (!changed.isEmpty()) step.pieces.push_back(Cut(first_.Image(), changed));
+        steps_.insert(steps_.begin(), std::move(step));
+        bottom_ = 0;
+    }
+    MoveTo(slot);
+    CheckShows(slot, "undo or redo left pixels of another state behind");
+    return true;
 }
 
 void THistoryRing::MoveTo(int slot) {
@@ -191,109 +278,105 @@ void THistoryRing::MoveTo(int slot) {
 }
 
 void THistoryRing::Swap(Step& step) {
-    if (step.rect.isEmpty()) return;
-    QImage& image = whole_.Image();
-    if (step.rect == image.rect() && step.pixels.size() == image.size()) {
-        // A whole-picture step: the two pictures trade places.
-        std::swap(image, step.pixels);
-        return;
+    if (step.pieces.empty()) return;
+    QImage& image = picture_->Image();
+    std::vector<QRect> rects;
+    QRect bounds;
+    std::vector<QRgb> row;
+    for (Piece& piece : step.pieces) {
+        const size_t bytes = size_t(piece.rect.width()) * sizeof(QRgb);
+        row.resize(size_t(piece.rect.width()));
+        for (int y = piece.rect.top(); y <= piece.rect.bottom(); ++y) {
+            auto* in = reinterpret_cast<QRgb*>(image.scanLine(y)) + piece.rect.left();
+            std::memcpy(row.data(), in, bytes);
+            std::memcpy(in, piece.Row(y), bytes);
+            std::memcpy(piece.Row(y), row.data(), bytes);
+        }
+        rects.push_back(piece.rect);
+        bounds |= piece.rect;
     }
-    const size_t bytes = size_t(step.rect.width()) * sizeof(QRgb);
-    std::vector<QRgb> row(size_t(step.rect.width()));
-    for (int y = 0; y < step.rect.height(); ++y) {
-        auto* in = reinterpret_cast<QRgb*>(image.scanLine(step.rect.top() + y)) + step.rect.left();
-        auto* kept = reinterpret_cast<QRgb*>(step.pixels.scanLine(y));
-        std::memcpy(row.data(), in, bytes);
-        std::memcpy(in, kept, bytes);
-        std::memcpy(kept, row.data(), bytes);
-    }
-}
-
-void THistoryRing::ShareFirst(const TBitmap& picture) {
-    first_.Share(picture.Image());
-    ClearStates();
+    picture_->Canvas().AddDamage(bounds, rects);
 }
 
 void THistoryRing::Reset() {
     first_.FreeImage();
-    ClearStates();
+    if (Following()) picture_->Canvas().Prior().Stop();
+    picture_ = nullptr;
+    token_.reset();
+    chained_ = false;
+    bottom_ = at_ = top_ = 0;
+    steps_.clear();
+    steps_.shrink_to_fit();
+    shadow_.clear();
 }
 
 void THistoryRing::DropOldest() {
-    if (top_ == 0) return;
-    if (bottom_ >= 2 || top_ == 1) {
-        // Slot 1 is the only state, or holds none: everything just moves down a slot.
-        if (top_ == 1) {
-            ClearStates();
-            return;
-        }
+    if (!chained_ || top_ == 0) return;
+    if (Checking()) {
+        for (int k = 1; k + 1 < Slots; ++k) shadow_[size_t(k)] = std::move(shadow_[size_t(k + 1)]);
+        shadow_[Slots - 1] = QImage();
+    }
+    const auto lose = [this] {
+        // Not reached from the toolbar (the picture shows the newest state when the
+        // ring overflows); the drawing itself stays, only the states go.
+        steps_.clear();
+        chained_ = false;
+        bottom_ = at_ = top_ = 0;
+    };
+    if (bottom_ == 0) {
+        // Slot 0 is kept whole apart from the chain: its step can go.
+        if (at_ == 0) return lose();
+        Retire(std::move(steps_.front()));
+        steps_.erase(steps_.begin());
+        bottom_ = 1;
+    }
+    if (bottom_ >= 2) {
         --bottom_;
         --at_;
         --top_;
         return;
     }
-    // The step into slot 2 only leads back to slot 1, which goes: it can simply be
-    // dropped, unless the whole picture is at slot 1 and must first step up to 2.
-    if (at_ < 2) MoveTo(2);
-    Recycle(std::move(steps_.front().pixels));
+    if (top_ == 1) {
+        // Slot 1 was the only state.
+        steps_.clear();
+        chained_ = false;
+        bottom_ = at_ = top_ = 0;
+        return;
+    }
+    // The step into slot 2 only leads back to slot 1, which goes.
+    if (at_ < 2) return lose();
+    Retire(std::move(steps_.front()));
     steps_.erase(steps_.begin());
     --at_;
     --top_;
 }
 
-void THistoryRing::WarmSpareLater() {
-    QTimer::singleShot(0, &idle_, [this] {
-        retired_.clear();
-        // Nothing screen-sized while no state is held (the pointer is off).
-        if (top_ == 0 || !spare_.isNull() || whole_.Image().isNull()) return;
-        QImage fresh(whole_.Image().size(), QImage::Format_RGB32);
-        if (fresh.isNull()) return;  // short of memory: the next step makes its own
-        AdviseHugePages(fresh);
-        std::memset(fresh.bits(), 0, size_t(fresh.sizeInBytes()));  // faulted in now, not in the step
-        spare_ = std::move(fresh);
-    });
-}
-
-void THistoryRing::Recycle(QImage&& pixels) {
-    // One whole-picture buffer is kept back for the next whole-picture step: a fresh
-    // screen-sized buffer costs far more to fault in than to fill.
-    // A small step's pixels are simply freed.
-    if (pixels.isNull() || pixels.size() != whole_.Image().size()) return;
-    if (spare_.isNull() && pixels.isDetached()) {
-        spare_ = std::move(pixels);
-    } else {
-        // Handing a screen-sized buffer back to the system takes a while too: when idle.
-        retired_.push_back(std::move(pixels));
-        WarmSpareLater();
-    }
-}
-
-void THistoryRing::ClearStates() {
-    spare_ = QImage();
-    retired_.clear();
-    whole_.FreeImage();
-    steps_.clear();
-    steps_.shrink_to_fit();
-    bottom_ = at_ = top_ = 0;
-}
-
 qsizetype THistoryRing::Bytes() const {
-    qsizetype bytes = first_.Image().sizeInBytes() + whole_.Image().sizeInBytes();
-    for (const Step& step : steps_) bytes += step.pixels.sizeInBytes();
-    bytes += spare_.sizeInBytes();
-    for (const QImage& image : retired_) bytes += image.sizeInBytes();
+    // Slot 0 shares the capture's pixels when it was taken from it: those are not ours.
+    qsizetype bytes = first_.Image().isDetached() ? first_.Image().sizeInBytes() : 0;
+    for (const Step& step : steps_)
+        for (const Piece& piece : step.pieces) bytes += qsizetype(piece.rect.width()) * piece.rect.height() * 4;
+    if (Following()) bytes += picture_->Canvas().Prior().Bytes();
     return bytes;
 }
 
-std::optional<QRect> ToolbarState::ChangedSince(int slot) const {
-    const std::optional<QRect> between = History.StepsBetween(syncedSlot_, slot);
-    if (!between || !CurrentSurface) return std::nullopt;
-    return *between | CurrentSurface->Canvas().Unrecorded();
+void THistoryRing::CheckShows(int slot, const char* what) const {
+    if (!Checking() || size_t(slot) >= shadow_.size() || shadow_[size_t(slot)].isNull()) return;
+    if (shadow_[size_t(slot)] != picture_->Image()) qFatal("history: %s (slot %d)", what, slot);
 }
 
-void ToolbarState::HistorySynced(int slot) {
-    syncedSlot_ = slot;
-    if (CurrentSurface) CurrentSurface->Canvas().ForgetUnrecorded();
+// Every pixel drawn since the last state must have been kept before it was written:
+// one that was not would stay behind at the next undo.
+void THistoryRing::CheckNothingUnkept() const {
+    if (!Checking() || size_t(at_) >= shadow_.size() || shadow_[size_t(at_)].isNull()) return;
+    QImage before = picture_->Image().copy();
+    picture_->Canvas().Prior().PutBack(before, before.rect());
+    const QImage& recorded = shadow_[size_t(at_)];
+    if (before == recorded) return;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != recorded.pixel(x, y))
+                qFatal("history: pixel (%d, %d) was drawn without being kept first", x, y);
 }
 
 void ToolbarState::PushHistory() {
@@ -304,13 +387,9 @@ void ToolbarState::PushHistory() {
     if (HistoryCount > 20) {
         History.DropOldest();
         HistoryCount = 20;
-        // The slots moved down one; a picture that showed the dropped slot shows none now.
-        if (syncedSlot_ >= 1 && --syncedSlot_ == 0) syncedSlot_ = -1;
     }
     // The picture itself at full size, whatever the zoom and whatever floats above it.
-    // Only what was drawn since the last recorded state is compared with it.
-    History.Record(HistoryCount, CurrentSurface->Picture(), ChangedSince(HistoryCount - 1));
-    HistorySynced(HistoryCount);
+    History.Record(HistoryCount, CurrentSurface->Picture());
     Autosave::Changed();
 }
 
@@ -322,10 +401,8 @@ void ToolbarState::Undo() {
     // A half-built figure cannot survive a jump to another state: finishing it would
     // invert pixels that no longer hold its guide lines.
     CurrentSurface->AbandonFigure();
+    if (!History.Show(HistoryCount - 1)) return;
     --HistoryCount;
-    const std::optional<QRect> area = ChangedSince(HistoryCount);
-    RestoreSlot(*CurrentSurface, History[HistoryCount], area);
-    HistorySynced(HistoryCount);
     ++RedoCount;
     SetRedoEnabled(RedoCount > 0);
     if (HistoryCount < 2) SetUndoEnabled(false);
@@ -335,12 +412,10 @@ void ToolbarState::Undo() {
 void ToolbarState::Redo() {
     if (!CurrentSurface || RedoCount <= 0 || HistoryCount >= 20) return;
     CurrentSurface->AbandonFigure();
+    if (!History.Show(HistoryCount + 1)) return;
     --RedoCount;
     SetRedoEnabled(RedoCount > 0);
     ++HistoryCount;
-    const std::optional<QRect> area = ChangedSince(HistoryCount);
-    RestoreSlot(*CurrentSurface, History[HistoryCount], area);
-    HistorySynced(HistoryCount);
     SetUndoEnabled(HistoryCount > 0);
     Autosave::Changed();
 }
@@ -352,5 +427,4 @@ void ToolbarState::RebaseHistory() {
     RedoCount = 0;
     SetRedoEnabled(false);
     History.Record(0, CurrentSurface->Picture());
-    HistorySynced(0);
 }

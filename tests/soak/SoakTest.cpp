@@ -262,7 +262,7 @@ private:
         if (!CurrentSurface || Surface().ButtonDown) return;
         ToolbarWindow& t = *MainToolbar;
         if (t.History.Empty(t.HistoryCount)) return;
-        const QImage& recorded = t.History[t.HistoryCount].Image();
+        const QImage& recorded = t.History.Picture(t.HistoryCount);
         const QImage& shown = Surface().Picture().Image();
         ASSERT_EQ(shown.size(), recorded.size()) << Where();
         if (shown == recorded) {
@@ -315,14 +315,14 @@ private:
         // Pixels not yet recorded are not a state: the first undo rightly takes them away,
         // and redo brings back the newest recorded state.
         const QImage before = t.History.Empty(t.HistoryCount) ? Surface().Picture().Image().copy()
-                                                              : t.History[t.HistoryCount].Image().copy();
+                                                              : t.History.Picture(t.HistoryCount);
         const int at = t.HistoryCount;
         const int redoable = t.RedoCount;
         // Redo goes on past where the undos started, through states undone before.
         const int top = at + redoable;
         std::vector<QImage> recorded(size_t(top + 1));
         for (int k = 0; k <= top; ++k)
-            if (!t.History.Empty(k)) recorded[size_t(k)] = t.History[k].Image().copy();
+            if (!t.History.Empty(k)) recorded[size_t(k)] = t.History.Picture(k);
 
         int guard = 0;
         while (t.SpeedButton23->isEnabled() && guard++ < 40) {

@@ -222,7 +222,7 @@ TEST_F(BoardsTest, EveryChangeOfBoardOrPageStartsANewHistory) {
         EXPECT_FALSE(MainToolbar->RedoEnabled());
         EXPECT_EQ(MainToolbar->RedoCount, 0);
         const QImage shown = Picture();
-        EXPECT_EQ(MainToolbar->History[0].Image(), shown);
+        EXPECT_EQ(MainToolbar->History.Picture(0), shown);
         // Undo walks every stroke since the change back, to what the change showed.
         Stroke(++n);
         Stroke(++n);

@@ -253,6 +253,7 @@ TEST_F(GalleryTest, StampOnABlackPictureLeavesNoRimRoundItsLines) {
     SwitchOn();
     ToggleGallery(*CurrentSurface);
     Gallery().RadioButton4->setChecked(true);
+    CurrentSurface->Canvas().Keep(CurrentSurface->Picture().Image().rect());
     CurrentSurface->Picture().Image().fill(Qt::black);
     CurrentSurface->Canvas().AddDamage(CurrentSurface->Picture().Image().rect());
     DragOut(Thumb("Image108"), QPoint(-500, 80));

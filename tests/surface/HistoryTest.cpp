@@ -120,17 +120,18 @@ TEST_F(HistoryTest, UndoAfterAZoomedStrokeRestoresThePictureExactly) {
     const int x = Round((20 + 21) * 1024.0 / 1229);
     const int y = Round(200 * 768.0 / 922);
     EXPECT_EQ(FromQRgb(Picture().pixel(x, y)), clRed);
-    EXPECT_EQ(MainToolbar->History[2].Image(), Picture());
+    EXPECT_EQ(MainToolbar->History.Picture(2), Picture());
 
     MainToolbar->SpeedButton23Click();
     EXPECT_EQ(Picture(), DesktopPattern());
     MainToolbar->SpeedButton79Click();
-    EXPECT_EQ(MainToolbar->History[2].Image(), Picture());
+    EXPECT_EQ(MainToolbar->History.Picture(2), Picture());
 }
 
-// At 3840 × 2160 the history of 25 small strokes holds less than two screen-sized
-// pictures (slot 0 and the one whole picture), walks all its states exactly, and
-// holds nothing once the pointer is off.
+// At 3840 × 2160 the history of 25 small strokes holds what they changed: far less
+// than one screen-sized picture (slot 0 shares the capture, and no whole copy of the
+// newest state is kept). It walks all its states exactly, and holds nothing once the
+// pointer is off.
 TEST_F(HistoryTest, SmallStrokesCostWhatTheyChangedAt4K) {
     StopProgram();
     Screen::InjectSource(DesktopPattern(3840, 2160));
@@ -142,7 +143,7 @@ TEST_F(HistoryTest, SmallStrokesCostWhatTheyChangedAt4K) {
         Stroke(n);
         after.push_back(Picture());
     }
-    EXPECT_LT(MainToolbar->History.Bytes(), 2 * frame + frame / 10);
+    EXPECT_LT(MainToolbar->History.Bytes(), frame / 10);
     // Nineteen undos walk back through the newest twenty states, and redo forward.
     for (int u = 1; u <= 19; ++u) {
         MainToolbar->SpeedButton23Click();

@@ -623,7 +623,7 @@ TEST_F(ImageFilesTest, OpenIsOneUndoableStep) {
     const QImage opened = Picture();
     EXPECT_NE(opened, before);
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_EQ(MainToolbar->History[count + 1].Image(), opened);
+    EXPECT_EQ(MainToolbar->History.Picture(count + 1), opened);
     EXPECT_EQ(MainToolbar->RedoCount, 0);
     EXPECT_FALSE(MainToolbar->RedoEnabled());
     EXPECT_TRUE(MainToolbar->UndoEnabled());
@@ -690,7 +690,7 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
     const QImage picture = Picture();
     const int count = MainToolbar->HistoryCount;
     const int redo = MainToolbar->RedoCount;
-    const QImage newest = MainToolbar->History[count + 1].Image();
+    const QImage newest = MainToolbar->History.Picture(count + 1);
     ASSERT_TRUE(MainToolbar->RedoEnabled());
 
     for (const Case& c : cases) {
@@ -706,7 +706,7 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
         EXPECT_EQ(MainToolbar->HistoryCount, count);
         EXPECT_EQ(MainToolbar->RedoCount, redo);
         EXPECT_TRUE(MainToolbar->RedoEnabled());
-        EXPECT_EQ(MainToolbar->History[count + 1].Image(), newest);
+        EXPECT_EQ(MainToolbar->History.Picture(count + 1), newest);
     }
     // Redo still brings back the undone stroke.
     MainToolbar->SpeedButton79Click();

@@ -20,7 +20,7 @@ protected:
     // What a press drew since `count` states is one step, and undo takes it back to before.
     void ExpectOneStepUndoneTo(const QImage& before, int count) {
         EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-        EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
+        EXPECT_TRUE(Picture() == MainToolbar->History.Picture(MainToolbar->HistoryCount));
         MainToolbar->SpeedButton23Click();
         EXPECT_TRUE(Picture() == before);
     }
@@ -47,7 +47,7 @@ TEST_F(SoakFindingsTest, TextAfterUndoInMoveStateKeepsRedoAndItsOwnStep) {
     ASSERT_NE(Picture(), beforeText) << "the text was not written";
 
     ExpectSlotsFilled();
-    EXPECT_TRUE(Picture() == MainToolbar->History[MainToolbar->HistoryCount].Image());
+    EXPECT_TRUE(Picture() == MainToolbar->History.Picture(MainToolbar->HistoryCount));
     MainToolbar->SpeedButton23Click();
     EXPECT_TRUE(Picture() == beforeText) << "undo does not take the text away";
 }

@@ -17,7 +17,7 @@ TEST_F(StartupTest, SwitchOnShowsTheCaptureWithUndoDisabled) {
     EXPECT_FALSE(MainToolbar->UndoEnabled());
     EXPECT_FALSE(MainToolbar->RedoEnabled());
     EXPECT_EQ(MainToolbar->HistoryCount, 1);
-    EXPECT_EQ(MainToolbar->History[1].Image(), DesktopPattern());
+    EXPECT_EQ(MainToolbar->History.Picture(1), DesktopPattern());
     EXPECT_EQ(MainToolbar->AlphaBlendValue, 220);
     EXPECT_TRUE(MainToolbar->Panel6->isVisible());
     EXPECT_FALSE(MainToolbar->Timer3->isActive());

@@ -23,7 +23,9 @@ void FloodFillSameColour(DrawingSurface& s, int x, int y) {
     const qsizetype stride = image.bytesPerLine();
     const auto at = [&](int px, int py) -> QRgb& { return reinterpret_cast<QRgb*>(bits + py * stride)[px]; };
     int left = x, right = x, top = y, bottom = y;
+    TCanvas& canvas = s.Canvas();
     const auto paint = [&](int px, int py) {
+        canvas.Keep(QRect(px, py, 1, 1));
         at(px, py) = fill;
         left = std::min(left, px);
         right = std::max(right, px);

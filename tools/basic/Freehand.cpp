@@ -97,6 +97,7 @@ public:
     }
     void Set(int x, int y, TColor color) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        canvas_.Keep(QRect(x, y, 1, 1));
         reinterpret_cast<QRgb*>(bits_ + qsizetype(y) * stride_)[x] = ToQRgb(color);
         left_ = std::min(left_, x);
         right_ = std::max(right_, x);
@@ -116,22 +117,12 @@ private:
 // over one place within a stroke does not darken it further. Outside it reads white.
 class HistoryReader {
 public:
-    HistoryReader() {
-        const QImage& image = Toolbar().History[Toolbar().HistoryCount].Image();
-        bits_ = image.isNull() ? nullptr : image.constBits();
-        stride_ = image.bytesPerLine();
-        width_ = image.width();
-        height_ = image.height();
-    }
-    TColor At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return clWhite;
-        return FromQRgb(reinterpret_cast<const QRgb*>(bits_ + qsizetype(y) * stride_)[x]);
-    }
+    explicit HistoryReader(const TCanvas& c) : prior_(c.Prior()), image_(c.Owner().Image()) {}
+    TColor At(int x, int y) const { return FromQRgb(prior_.Before(image_, x, y)); }
 
 private:
-    const uchar* bits_;
-    qsizetype stride_;
-    int width_, height_;
+    const PriorTiles& prior_;
+    const QImage& image_;
 };
 
 // Code 1: the pen colour, width, style and mix mode.
@@ -308,7 +299,7 @@ public:
         const double t = DirectionAngle(p, q) * kRadiansPerDegree;
         const double cs = std::cos(t), sn = std::sin(t);
         const TColor pen = Toolbar().PenColor;
-        const HistoryReader before;
+        const HistoryReader before(s.Canvas());
         PixelWriter out(s.Canvas());
         for (int step = 0; step <= dist; ++step) {
             const int x = p.X + Round(cs * step);

@@ -127,7 +127,7 @@ void CommitText(DrawingSurface& s) {
     // is written on (the picture changed since) is left alone.
     const int newest = Toolbar().HistoryCount;
     const bool clickRecorded =
-        !Toolbar().History.Empty(newest) && Toolbar().History[newest].Image() == s.Picture().Image();
+        !Toolbar().History.Empty(newest) && Toolbar().History.Showing(newest) && !Toolbar().History.Drawn();
     c.TextOut(x, y, t.Edit1->text());
     s.Paneltext->hide();
     if (!clickRecorded) return;

@@ -100,6 +100,7 @@ public:
         if (!g.PolygonActive) return;
         g.PolygonActive = false;
         if (!g.PolygonHasEdges && !g.UnderDot.isNull()) {
+            s.Canvas().Keep(g.DotBox);
             QImage& image = s.Picture().Image();
             for (int y = 0; y < g.DotBox.height(); ++y)
                 std::copy_n(reinterpret_cast<const QRgb*>(g.UnderDot.constScanLine(y)), g.DotBox.width(),

@@ -21,6 +21,7 @@ void DrawKeyed(TCanvas& c, const TRect& n, const TBitmap& piece) {
     const int y0 = std::max(0, n.Top), y1 = std::min(dest.height(), n.Bottom);
     if (x0 >= x1 || y0 >= y1) return;
     const QRgb key = ToQRgb(piece.TransparentColor());
+    c.Keep(QRect(x0, y0, x1 - x0, y1 - y0));
     for (int y = y0; y < y1; ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(y - n.Top)) + (x0 - n.Left);
         QRgb* to = reinterpret_cast<QRgb*>(dest.scanLine(y)) + x0;

@@ -29,6 +29,7 @@ protected:
 
     // Paints the picture and records it, so the newest history image shows it too.
     void PaintAndRecord(const QRect& r, TColor c) {
+        CurrentSurface->Canvas().Keep(r);
         QPainter(&CurrentSurface->Picture().Image()).fillRect(r, QColor(ToQRgb(c)));
         CurrentSurface->Canvas().AddDamage(r);
         MainToolbar->PushHistory();
@@ -296,7 +297,7 @@ TEST_F(FreehandTest, AveragingHighlighterIsRecordedEvenAfterAFigureThatHeldRecor
     const int count = MainToolbar->HistoryCount;
     Stroke(QPoint(100, 300), {QPoint(200, 300)});
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
+    EXPECT_EQ(MainToolbar->History.Picture(MainToolbar->HistoryCount), Picture());
 }
 
 TEST_F(FreehandTest, NonNumberInTheWidthBoxStopsTheStrokeWithOneMessage) {

@@ -263,7 +263,7 @@ TEST_F(PolylineTest, WalkThroughCommitJumpAndFinish) {
     EXPECT_FALSE(CurrentSurface->State<PolylineState>().PolylineActive);
     EXPECT_EQ(Picture(), WithLines(before, Pen(4), {{{100, 100}, {180, 100}}, {{180, 100}, {180, 105}}}));
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
+    EXPECT_EQ(MainToolbar->History.Picture(MainToolbar->HistoryCount), Picture());
 }
 
 TEST_F(PolylineTest, FinishNeedsBothDistancesBelowFifteen) {

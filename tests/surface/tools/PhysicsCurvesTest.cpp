@@ -260,7 +260,7 @@ TEST_F(ParabolaTest, VertexRulePutsTheCurveThroughThePointer) {
             Drawn(pmCopy, 4, psSolid, [&](TCanvas& c) { DrawParabola(c, k.s, k.control, k.e); });
         EXPECT_TRUE(Picture() == expected);
         EXPECT_EQ(Picture().pixel(k.pointer.X, k.pointer.Y), qRgb(255, 0, 0));
-        EXPECT_EQ(MainToolbar->History[MainToolbar->HistoryCount].Image(), Picture());
+        EXPECT_EQ(MainToolbar->History.Picture(MainToolbar->HistoryCount), Picture());
     }
 }
 
@@ -695,7 +695,7 @@ TEST_F(PolygonTest, GivenUpHalfWay) {
                 }));
     WanderTo({100, 600}, {200, 650});
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
-    EXPECT_EQ(MainToolbar->History[count + 1].Image().pixel(400, 300), qRgb(255, 0, 0));
+    EXPECT_EQ(MainToolbar->History.Picture(count + 1).pixel(400, 300), qRgb(255, 0, 0));
 }
 
 TEST_F(PolygonTest, BadWidthStopsTheClick) {

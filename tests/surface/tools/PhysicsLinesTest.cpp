@@ -505,7 +505,7 @@ TEST_F(ProtractorTest, AbandonedHalfWayLeavesNoMarks) {
             SCOPED_TRACE(testing::Message() << "stage " << stage << " undo " << undo);
             // The picture as last recorded, and the one an undo returns to.
             const QImage before = Picture();
-            const QImage undone = MainToolbar->History[MainToolbar->HistoryCount - 1].Image().copy();
+            const QImage undone = MainToolbar->History.Picture(MainToolbar->HistoryCount - 1);
             MainToolbar->SpeedButton69->click();
             Click(QPoint(300, 300));
             if (stage != AfterVertex) {

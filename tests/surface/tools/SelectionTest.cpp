@@ -60,7 +60,7 @@ protected:
 
     // The picture as the newest undo step holds it: every selection step is recorded
     // without its frame, so once the selection ends the two agree exactly.
-    QImage Newest() const { return MainToolbar->History[MainToolbar->HistoryCount].Image(); }
+    QImage Newest() const { return MainToolbar->History.Picture(MainToolbar->HistoryCount); }
 };
 
 // A rubber band of more than 30 pixels selects the rectangle, ordered whichever way it

@@ -58,16 +58,19 @@ TEST(Batch, LandsExactlyAsFiguresDrawnOneByOne) {
         Zigzag(alone.Canvas(), k.width, k.mode, k.mixed);
         alone.Canvas().ResetDamage();
         gathered.Canvas().ResetDamage();
+        gathered.Canvas().Prior().Start(gathered.Image().size());
         {
             const TCanvasBatch together(gathered.Canvas());
             Zigzag(gathered.Canvas(), k.width, k.mode, k.mixed);
         }
         SCOPED_TRACE(testing::Message() << "width " << k.width << " mode " << int(k.mode) << " mixed " << k.mixed);
         EXPECT_TRUE(DiffBox(alone.Image(), gathered.Image()).isEmpty());
-        // The history hears of every changed pixel.
+        // Every changed pixel was kept for the history before it changed.
         TBitmap before(300, 130);
         FillNoise(before, 7);
-        EXPECT_TRUE(gathered.Canvas().Unrecorded().contains(DiffBox(before.Image(), gathered.Image())));
+        QImage putBack = gathered.Image().copy();
+        gathered.Canvas().Prior().PutBack(putBack, putBack.rect());
+        EXPECT_EQ(putBack, before.Image());
     }
 }
 
