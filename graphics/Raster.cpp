@@ -302,12 +302,28 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
             const int left = t.box.left() + (tx << t.shiftX), top = t.box.top() + (ty << t.shiftY);
             if (prior) prior->Keep(image, QRect(left, top, W, 1 << t.shiftY) & t.box);
             bool touched = false;
+            // An outline touches a few pixels of each row, each row far from the last in
+            // memory: ask for all of them first, so that the fetches overlap rather than
+            // wait one after another.
+            for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
+                const int row = std::countr_zero(rows);
+                const uchar* m = cells + (row << t.shiftX);
+                int x = 0;
+                while (x + 8 <= W) {
+                    std::uint64_t chunk;
+                    std::memcpy(&chunk, m + x, 8);
+                    if (chunk != 0) break;
+                    x += 8;
+                }
+                __builtin_prefetch(bits + stride * (top + row) + qsizetype(left + x) * 4, 1);
+            }
             // Only rows written to; bytes past the box's right edge are never written.
             for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
                 const int row = std::countr_zero(rows);
                 const uchar* m = cells + (row << t.shiftX);
                 const int y = top + row;
                 QRgb* const d = reinterpret_cast<QRgb*>(bits + stride * y);
+                int first = INT_MAX, last = INT_MIN;  // touched columns of the row, in the tile
                 for (int x = 0; x < W;) {
                     // Outlines leave most of a tile empty; skip it eight bytes at a time.
                     if (x + 8 <= W) {
@@ -325,10 +341,14 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                         const bool isPen = v == Coverage::kPen;
                         if (!isPen && !(brushOn && HatchBit(brushStyle, ix, y))) continue;
                         d[ix] = mix(isPen ? pen : brush, d[ix]) | 0xFF000000u;
-                        touched = true;
-                        runL = std::min(runL, ix), runR = std::max(runR, ix);
-                        runT = std::min(runT, y), runB = std::max(runB, y);
+                        first = std::min(first, x);
+                        last = x;
                     }
+                }
+                if (first <= last) {
+                    touched = true;
+                    runL = std::min(runL, left + first), runR = std::max(runR, left + last);
+                    runT = std::min(runT, y), runB = std::max(runB, y);
                 }
             }
             if (!touched) endRun();

@@ -167,53 +167,89 @@ QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
     return path;
 }
 
-// GDI's geometric pen along the outline pixels: every segment as a band Width pixels
-// across (split about the line as GDI rounds it: the wider half up and to the left of
-// the direction of travel), and at every vertex the pen's round dot, which makes the
-// round joins and ends. A pen as wide as a small figure so covers its middle solid.
-void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
+// The band a wide pen lays along the segment (x1, y1)-(x2, y2): Width pixels across,
+// split about the line as GDI rounds it (the wider half up and to the left of the
+// direction of travel).
+void BandQuad(int x1, int y1, int x2, int y2, int width, QPoint quad[4]) {
     const auto roundHalf = [](double v) { return int(std::floor(v + 0.5)); };
+    const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
+    if (dy == 0) {
+        const int top = y1 - width / 2, l = std::min(x1, x2), r = std::max(x1, x2);
+        quad[0] = {l, top}, quad[1] = {r, top}, quad[2] = {r, top + width}, quad[3] = {l, top + width};
+    } else if (dx == 0) {
+        const int left = x1 - width / 2, t = std::min(y1, y2), b = std::max(y1, y2);
+        quad[0] = {left, t}, quad[1] = {left + width, t}, quad[2] = {left + width, b}, quad[3] = {left, b};
+    } else {
+        // Exact squares of whole numbers: the root is rounded once, as hypot's is.
+        const double len = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+        const double wx = width * double(std::llabs(dy)) / len, wy = width * double(std::llabs(dx)) / len;
+        int nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
+        int fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
+        if (dx < 0) {
+            fy = -fy;
+            ny = -ny;
+        }
+        if (dy < 0) {
+            std::swap(nx, fx);
+            std::swap(ny, fy);
+            nx = -nx;
+            fx = -fx;
+        }
+        quad[0] = {x1 - nx, y1 + ny}, quad[1] = {x1 + fx, y1 - fy};
+        quad[2] = {x2 + fx, y2 - fy}, quad[3] = {x2 - nx, y2 + ny};
+    }
+}
+
+// Which of the eight one-pixel steps (bit 3 * (dy + 1) + dx + 1) lay a band that lies
+// wholly inside the pen's dots at the step's two ends, found by drawing both once per
+// width: a curve steps a pixel at a time, so its bands can then be left out and only
+// its dots drawn, with the same pixels.
+unsigned UnitBandsInsideDots(int width, const std::vector<std::pair<int, int>>& spans) {
+    static std::vector<int> known;  // per width: the bits, or -1 while not worked out
+    if (width < 0 || width > 256) return 0;
+    if (known.size() <= size_t(width)) known.resize(size_t(width) + 1, -1);
+    if (known[size_t(width)] >= 0) return unsigned(known[size_t(width)]);
+    const auto inDot = [&](int x, int y, int cx, int cy) {
+        const int r = y - (cy - width / 2), c = x - (cx - width / 2);
+        return r >= 0 && r < int(spans.size()) && c >= spans[size_t(r)].first && c < spans[size_t(r)].second;
+    };
+    unsigned bits = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const QRect box(-2 * width - 4, -2 * width - 4, 4 * width + 9, 4 * width + 9);
+            Coverage band(box);
+            QPoint quad[4];
+            BandQuad(0, 0, dx, dy, width, quad);
+            band.FillConvex(quad, 4, Coverage::kPen);
+            bool inside = true;
+            for (int y = box.top(); y <= box.bottom() && inside; ++y)
+                for (int x = box.left(); x <= box.right() && inside; ++x)
+                    if (band.Get(x, y) != Coverage::kNone) inside = inDot(x, y, 0, 0) || inDot(x, y, dx, dy);
+            if (inside) bits |= 1u << (3 * (dy + 1) + dx + 1);
+        }
+    }
+    known[size_t(width)] = int(bits);
+    return bits;
+}
+
+// GDI's geometric pen along the outline pixels: every segment as a band Width pixels
+// across, and at every vertex the pen's round dot, which makes the round joins and
+// ends. A pen as wide as a small figure so covers its middle solid.
+void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
     const QRect reach = coverage.Box().adjusted(-width, -width, width, width);
     const auto spans = graphics_detail::EllipseSpans(width, width);
-    // A band one pixel long along a row or a column lies inside the dot at its end on
-    // that row or column when the dot's middle row is whole and every row holds its
-    // middle column: curves step a pixel at a time, so this saves most of their bands.
-    bool dotHoldsUnitBands = !spans.empty() && spans[size_t(width / 2)] == std::pair<int, int>(0, width);
-    for (const auto& [first, second] : spans) dotHoldsUnitBands &= first <= width / 2 && width / 2 < second;
+    const unsigned unitInside = UnitBandsInsideDots(width, spans);
     for (size_t i = 0; i + 1 < thin.size(); ++i) {
         const int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
         const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
         if (dx == 0 && dy == 0) continue;
-        if (dotHoldsUnitBands && std::llabs(dx) + std::llabs(dy) == 1) continue;
+        if (std::llabs(dx) <= 1 && std::llabs(dy) <= 1 && (unitInside >> (3 * (dy + 1) + dx + 1) & 1u)) continue;
         if (std::max(x1, x2) < reach.left() || std::min(x1, x2) > reach.right() ||
             std::max(y1, y2) < reach.top() || std::min(y1, y2) > reach.bottom())
             continue;
         QPoint quad[4];
-        if (dy == 0) {
-            const int top = y1 - width / 2, l = std::min(x1, x2), r = std::max(x1, x2);
-            quad[0] = {l, top}, quad[1] = {r, top}, quad[2] = {r, top + width}, quad[3] = {l, top + width};
-        } else if (dx == 0) {
-            const int left = x1 - width / 2, t = std::min(y1, y2), b = std::max(y1, y2);
-            quad[0] = {left, t}, quad[1] = {left + width, t}, quad[2] = {left + width, b}, quad[3] = {left, b};
-        } else {
-            // Exact squares of whole numbers: the root is rounded once, as hypot's is.
-            const double len = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
-            const double wx = width * double(std::llabs(dy)) / len, wy = width * double(std::llabs(dx)) / len;
-            int nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
-            int fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
-            if (dx < 0) {
-                fy = -fy;
-                ny = -ny;
-            }
-            if (dy < 0) {
-                std::swap(nx, fx);
-                std::swap(ny, fy);
-                nx = -nx;
-                fx = -fx;
-            }
-            quad[0] = {x1 - nx, y1 + ny}, quad[1] = {x1 + fx, y1 - fy};
-            quad[2] = {x2 + fx, y2 - fy}, quad[3] = {x2 - nx, y2 + ny};
-        }
+        BandQuad(x1, y1, x2, y2, width, quad);
         coverage.FillConvex(quad, 4, Coverage::kPen);
     }
     for (size_t i = 0; i < thin.size(); ++i) {
