@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <array>
 #include <QPainterPath>
 #include <algorithm>
 #include <climits>
@@ -200,37 +201,35 @@ void BandQuad(int x1, int y1, int x2, int y2, int width, QPoint quad[4]) {
     }
 }
 
-// Which of the eight one-pixel steps (bit 3 * (dy + 1) + dx + 1) lay a band that lies
-// wholly inside the pen's dots at the step's two ends, found by drawing both once per
-// width: a curve steps a pixel at a time, so its bands can then be left out and only
-// its dots drawn, with the same pixels.
-unsigned UnitBandsInsideDots(int width, const std::vector<std::pair<int, int>>& spans) {
-    static std::vector<int> known;  // per width: the bits, or -1 while not worked out
-    if (width < 0 || width > 256) return 0;
-    if (known.size() <= size_t(width)) known.resize(size_t(width) + 1, -1);
-    if (known[size_t(width)] >= 0) return unsigned(known[size_t(width)]);
+// For each of the eight one-pixel steps (index 3 * (dy + 1) + dx + 1), the pixels of
+// its band that the pen's dots at its two ends leave out, as offsets from the step's
+// start: found by drawing both once per width. A curve steps a pixel at a time, so
+// its bands cost a few pixels each rather than a polygon fill.
+const std::array<std::vector<QPoint>, 9>& UnitBandExtras(int width, const std::vector<std::pair<int, int>>& spans) {
+    static std::vector<std::unique_ptr<std::array<std::vector<QPoint>, 9>>> known;  // by width
+    if (known.size() <= size_t(width)) known.resize(size_t(width) + 1);
+    if (known[size_t(width)]) return *known[size_t(width)];
+    auto extras = std::make_unique<std::array<std::vector<QPoint>, 9>>();
     const auto inDot = [&](int x, int y, int cx, int cy) {
         const int r = y - (cy - width / 2), c = x - (cx - width / 2);
         return r >= 0 && r < int(spans.size()) && c >= spans[size_t(r)].first && c < spans[size_t(r)].second;
     };
-    unsigned bits = 0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            const QRect box(-2 * width - 4, -2 * width - 4, 4 * width + 9, 4 * width + 9);
+            const QRect box(-width - 2, -width - 2, 2 * width + 5, 2 * width + 5);
             Coverage band(box);
             QPoint quad[4];
             BandQuad(0, 0, dx, dy, width, quad);
             band.FillConvex(quad, 4, Coverage::kPen);
-            bool inside = true;
-            for (int y = box.top(); y <= box.bottom() && inside; ++y)
-                for (int x = box.left(); x <= box.right() && inside; ++x)
-                    if (band.Get(x, y) != Coverage::kNone) inside = inDot(x, y, 0, 0) || inDot(x, y, dx, dy);
-            if (inside) bits |= 1u << (3 * (dy + 1) + dx + 1);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (band.Get(x, y) != Coverage::kNone && !inDot(x, y, 0, 0) && !inDot(x, y, dx, dy))
+                        (*extras)[size_t(3 * (dy + 1) + dx + 1)].push_back({x, y});
         }
     }
-    known[size_t(width)] = int(bits);
-    return bits;
+    known[size_t(width)] = std::move(extras);
+    return *known[size_t(width)];
 }
 
 // GDI's geometric pen along the outline pixels: every segment as a band Width pixels
@@ -239,12 +238,16 @@ unsigned UnitBandsInsideDots(int width, const std::vector<std::pair<int, int>>& 
 void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
     const QRect reach = coverage.Box().adjusted(-width, -width, width, width);
     const auto spans = graphics_detail::EllipseSpans(width, width);
-    const unsigned unitInside = UnitBandsInsideDots(width, spans);
+    // A wide pen's dots cost far more than its bands: no need to work them out then.
+    const auto* extras = width <= 64 ? &UnitBandExtras(width, spans) : nullptr;
     for (size_t i = 0; i + 1 < thin.size(); ++i) {
         const int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
         const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
         if (dx == 0 && dy == 0) continue;
-        if (std::llabs(dx) <= 1 && std::llabs(dy) <= 1 && (unitInside >> (3 * (dy + 1) + dx + 1) & 1u)) continue;
+        if (extras && std::llabs(dx) <= 1 && std::llabs(dy) <= 1) {
+            for (const QPoint& p : (*extras)[size_t(3 * (dy + 1) + dx + 1)]) coverage.Set(x1 + p.x(), y1 + p.y(), Coverage::kPen);
+            continue;
+        }
         if (std::max(x1, x2) < reach.left() || std::min(x1, x2) > reach.right() ||
             std::max(y1, y2) < reach.top() || std::min(y1, y2) > reach.bottom())
             continue;
