@@ -34,12 +34,18 @@ QRect ChangedRect(const QRect& box, RowA a, RowB b) {
     for (int y = top; y <= bottom; ++y) {
         const QRgb* pa = a(y);
         const QRgb* pb = b(y);
-        int x = 0;
-        while (x < left && pa[x] == pb[x]) ++x;
-        left = std::min(left, x);
-        x = box.width() - 1;
-        while (x > right && pa[x] == pb[x]) --x;
-        right = std::max(right, x);
+        // Most rows change no further out than the rows before: a block compare says so.
+        if (left > 0 && std::memcmp(pa, pb, size_t(left) * sizeof(QRgb)) != 0) {
+            int x = 0;
+            while (pa[x] == pb[x]) ++x;
+            left = x;
+        }
+        const int tail = box.width() - 1 - right;
+        if (tail > 0 && std::memcmp(pa + right + 1, pb + right + 1, size_t(tail) * sizeof(QRgb)) != 0) {
+            int x = box.width() - 1;
+            while (pa[x] == pb[x]) --x;
+            right = x;
+        }
     }
     return QRect(QPoint(box.left() + left, top), QPoint(box.left() + right, bottom));
 }
