@@ -121,6 +121,9 @@ ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
                              "280", "320", "360", "400"})
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setCurrentIndex(3);
+    // A typed width is taken as typed: completing "12" to the list's "120" as the
+    // teacher types would draw ten times wider than asked.
+    ComboBox1->setCompleter(nullptr);
     // 40 pixels leave room for one digit beside the box's arrow: the box is made as wide
     // as any three-digit width needs in its face, and the spinner and panel move over.
     const int digits = QFontMetrics(widthFont).horizontalAdvance(QStringLiteral("000"));

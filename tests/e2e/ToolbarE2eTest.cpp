@@ -273,6 +273,23 @@ TEST_F(Toolbar, AfterSwitchOffAStripClickBringsTheToolbarOutToStayAndAltF8ShowsI
     EXPECT_TRUE(kScreen.contains(ToolbarRect())) << ToolbarRect().left();
 }
 
+// A width typed into the box is the width drawn: "12" typed must not turn into the
+// list's "120" on the way, as a completing box would make it.
+TEST_F(Toolbar, AWidthTypedIntoTheBoxIsTheWidthDrawn) {
+    SwitchOn();
+    ClickAt(PanelPoint(ToolbarRect(), {160 + 15, 26 + 12}));
+    Pump(200);
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "12"});
+    Xdo({"key", "Return"});
+    Pump(300);
+    DragOnScreen({150, 300}, {450, 300}, 6);
+    Pump(300);
+    const int across = CountColour(GrabWithPointerAway(), QRect(300, 150, 1, 300), qRgb(255, 0, 0));
+    EXPECT_GE(across, 11) << "the stroke is " << across << " pixels across";
+    EXPECT_LE(across, 13) << "the stroke is " << across << " pixels across";
+}
+
 class ToolbarSavedFarDown : public Pemblo {
 protected:
     void BeforeStart() override {
