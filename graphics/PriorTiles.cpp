@@ -120,19 +120,19 @@ QRgb PriorTiles::Before(const QImage& image, int x, int y) const {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
 }
 
+QRect PriorTiles::Tile::CopyTo(QImage& image, const QRect& area, QPoint origin) const {
+    const QRect r = rect & area & image.rect().translated(origin);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) + (r.left() - origin.x()),
+                    Row(y) + (r.left() - rect.left()), size_t(r.width()) * sizeof(QRgb));
+    return r;
+}
+
 QRect PriorTiles::PutBack(QImage& image, const QRect& area) const {
     if (image.size() != size_) return {};
     QRect touched;
-    const auto putBack = [&](const Tile& tile) {
-        const QRect r = tile.rect & area;
-        if (r.isEmpty()) return;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left(),
-                        tile.Row(y) + (r.left() - tile.rect.left()), size_t(r.width()) * sizeof(QRgb));
-        touched |= r;
-    };
-    if (whole_.Held()) putBack(whole_);
-    for (const int index : kept_) putBack(tiles_[size_t(index)]);
+    if (whole_.Held()) touched |= whole_.CopyTo(image, area);
+    for (const int index : kept_) touched |= tiles_[size_t(index)].CopyTo(image, area);
     return touched;
 }
 

@@ -35,6 +35,9 @@ public:
             return pixels ? pixels.get() + qsizetype(y - rect.top()) * rect.width()
                           : reinterpret_cast<const QRgb*>(image.constScanLine(y - rect.top()));
         }
+        // Writes the pixels within area into image, whose top-left pixel stands at
+        // origin; returns what it wrote.
+        QRect CopyTo(QImage& image, const QRect& area, QPoint origin = {}) const;
     };
 
     PriorTiles();

@@ -304,7 +304,9 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
             bool touched = false;
             // An outline touches a few pixels of each row, each row far from the last in
             // memory: ask for all of them first, so that the fetches overlap rather than
-            // wait one after another.
+            // wait one after another. Outlines leave most of a tile empty: its empty start
+            // is skipped eight bytes at a time, here once for both passes.
+            int start[1 << Coverage::kMaxShiftY];
             for (unsigned rows = t.rowsOf[at]; rows; rows &= rows - 1) {
                 const int row = std::countr_zero(rows);
                 const uchar* m = cells + (row << t.shiftX);
@@ -315,6 +317,7 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                     if (chunk != 0) break;
                     x += 8;
                 }
+                start[row] = x;
                 __builtin_prefetch(bits + stride * (top + row) + qsizetype(left + x) * 4, 1);
             }
             // Only rows written to; bytes past the box's right edge are never written.
@@ -324,8 +327,7 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                 const int y = top + row;
                 QRgb* const d = reinterpret_cast<QRgb*>(bits + stride * y);
                 int first = INT_MAX, last = INT_MIN;  // touched columns of the row, in the tile
-                for (int x = 0; x < W;) {
-                    // Outlines leave most of a tile empty; skip it eight bytes at a time.
+                for (int x = start[row]; x < W;) {
                     if (x + 8 <= W) {
                         std::uint64_t chunk;
                         std::memcpy(&chunk, m + x, 8);

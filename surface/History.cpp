@@ -63,20 +63,11 @@ QRect ChangedRect(const QImage& a, const QImage& b) {
     return ChangedRect(a.rect(), [&](int y) { return Row(a, y, 0); }, [&](int y) { return Row(b, y, 0); });
 }
 
-// A piece holding image's pixels within rect.
-PriorTiles::Tile Cut(const QImage& image, const QRect& rect) {
-    PriorTiles::Tile piece{rect, std::unique_ptr<QRgb[]>(new QRgb[size_t(rect.width()) * size_t(rect.height())])};
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memcpy(piece.Row(y), reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left(),
-                    size_t(rect.width()) * sizeof(QRgb));
+// A piece of its own holding the tile's pixels within rect.
+PriorTiles::Tile CutOut(const PriorTiles::Tile& tile, const QRect& rect) {
+    PriorTiles::Tile piece{rect, nullptr, QImage(rect.size(), QImage::Format_RGB32)};
+    tile.CopyTo(piece.image, rect, rect.topLeft());
     return piece;
-}
-
-// Writes the piece's pixels into image.
-void Lay(const PriorTiles::Tile& piece, QImage& image) {
-    for (int y = piece.rect.top(); y <= piece.rect.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + piece.rect.left(), piece.Row(y),
-                    size_t(piece.rect.width()) * sizeof(QRgb));
 }
 
 }  // namespace
@@ -88,7 +79,7 @@ void DrawingSurface::RestoreRecorded(const QRect& box) { Toolbar().History.TakeO
 
 bool THistoryRing::Empty(int slot) const {
     if (slot == 0) return first_.Empty();
-    return !chained_ || slot < bottom_ || slot > top_;
+    return !chained_ || slot < bottom_ || slot > Top();
 }
 
 QImage THistoryRing::Picture(int slot) const {
@@ -100,9 +91,9 @@ QImage THistoryRing::Picture(int slot) const {
     prior.PutBack(image, image.rect());
     // Each step on the way holds the pixels of the side the picture is not on.
     for (int k = at_; k > slot; --k)
-        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) Lay(piece, image);
+        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) piece.CopyTo(image, piece.rect);
     for (int k = at_ + 1; k <= slot; ++k)
-        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) Lay(piece, image);
+        for (const Piece& piece : steps_[size_t(k - bottom_ - 1)].pieces) piece.CopyTo(image, piece.rect);
     return image;
 }
 
@@ -125,7 +116,7 @@ void THistoryRing::StartChain(int slot) {
     steps_.clear();
     steps_.shrink_to_fit();
     chained_ = true;
-    bottom_ = at_ = top_ = slot;
+    bottom_ = at_ = slot;
     if (Checking()) {
         shadow_.assign(Slots, QImage());
         if (slot > 0) shadow_[0] = first_.Image();
@@ -147,7 +138,7 @@ void THistoryRing::Record(int slot, TBitmap& picture) {
         // The states redo would have led to are gone.
         DropAbove(at_);
         steps_.push_back(TakeDrawing());
-        at_ = top_ = slot;
+        at_ = slot;
     } else if (follows && at_ == slot) {
         // The newest state grows by what was drawn since (text written after the click
         // that recorded it): its step must lead from the state before to all of it.
@@ -163,16 +154,10 @@ void THistoryRing::Record(int slot, TBitmap& picture) {
             // pixels over it.
             QImage before = picture.Image().copy(area);
             for (const std::vector<Piece>* pieces : {&drawn.pieces, &step.pieces})
-                for (const Piece& piece : *pieces)
-                    for (int y = piece.rect.top(); y <= piece.rect.bottom(); ++y)
-                        std::memcpy(reinterpret_cast<QRgb*>(before.scanLine(y - area.top())) +
-                                        (piece.rect.left() - area.left()),
-                                    piece.Row(y), size_t(piece.rect.width()) * sizeof(QRgb));
+                for (const Piece& piece : *pieces) piece.CopyTo(before, piece.rect, area.topLeft());
             step.pieces.clear();
-            step.pieces.push_back(Cut(before, QRect(QPoint(0, 0), area.size())));
-            step.pieces.back().rect = area;
+            step.pieces.push_back(Piece{area, nullptr, std::move(before)});
         }
-        top_ = slot;
     } else {
         // The first state above slot 0, or one with no state before it to step from.
         Follow(picture);
@@ -191,18 +176,6 @@ void THistoryRing::ShareFirst(const TBitmap& base, TBitmap& picture) {
     StartChain(0);
 }
 
-namespace {
-
-// A piece holding the tile's pixels within rect (inside the tile).
-PriorTiles::Tile Cut(const PriorTiles::Tile& tile, const QRect& rect) {
-    PriorTiles::Tile piece{rect, std::unique_ptr<QRgb[]>(new QRgb[size_t(rect.width()) * size_t(rect.height())])};
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memcpy(piece.Row(y), tile.Row(y) + (rect.left() - tile.rect.left()), size_t(rect.width()) * sizeof(QRgb));
-    return piece;
-}
-
-}  // namespace
-
 THistoryRing::Step THistoryRing::TakeDrawing() {
     Step step;
     PriorTiles& prior = picture_->Canvas().Prior();
@@ -213,7 +186,7 @@ THistoryRing::Step THistoryRing::TakeDrawing() {
         if (changed == tile.rect)
             step.pieces.push_back(std::move(tile));  // the kept pixels themselves: no copy
         else
-            step.pieces.push_back(Cut(tile, changed));
+            step.pieces.push_back(CutOut(tile, changed));
     };
     const bool whole = prior.WholeKept();
     if (whole) take(prior.Whole());
@@ -269,7 +242,7 @@ bool THistoryRing::Show(int slot) {
         if (bottom_ != 1 || at_ != 1 || first_.Image().size() != picture_->Image().size()) return false;
         const QRect changed = ChangedRect(first_.Image(), picture_->Image());
         Step step;
-        if (!changed.isEmpty()) step.pieces.push_back(Cut(first_.Image(), changed));
+        if (!changed.isEmpty()) step.pieces.push_back(Piece{changed, nullptr, first_.Image().copy(changed)});
         steps_.insert(steps_.begin(), std::move(step));
         bottom_ = 0;
     }
@@ -310,24 +283,25 @@ void THistoryRing::Reset() {
     picture_ = nullptr;
     token_.reset();
     chained_ = false;
-    bottom_ = at_ = top_ = 0;
+    bottom_ = at_ = 0;
     steps_.clear();
     steps_.shrink_to_fit();
     shadow_.clear();
 }
 
 void THistoryRing::DropOldest() {
-    if (!chained_ || top_ == 0) return;
+    if (!chained_ || Top() == 0) return;
     if (Checking()) {
         for (int k = 1; k + 1 < Slots; ++k) shadow_[size_t(k)] = std::move(shadow_[size_t(k + 1)]);
         shadow_[Slots - 1] = QImage();
     }
+    // The states go; the drawing itself stays. Reached when slot 1 was the only state,
+    // and otherwise not from the toolbar: the picture shows the newest state when the
+    // ring overflows.
     const auto lose = [this] {
-        // Not reached from the toolbar (the picture shows the newest state when the
-        // ring overflows); the drawing itself stays, only the states go.
         steps_.clear();
         chained_ = false;
-        bottom_ = at_ = top_ = 0;
+        bottom_ = at_ = 0;
     };
     if (bottom_ == 0) {
         // Slot 0 is kept whole apart from the chain: its step can go.
@@ -339,22 +313,13 @@ void THistoryRing::DropOldest() {
     if (bottom_ >= 2) {
         --bottom_;
         --at_;
-        --top_;
         return;
     }
-    if (top_ == 1) {
-        // Slot 1 was the only state.
-        steps_.clear();
-        chained_ = false;
-        bottom_ = at_ = top_ = 0;
-        return;
-    }
+    if (Top() == 1 || at_ < 2) return lose();
     // The step into slot 2 only leads back to slot 1, which goes.
-    if (at_ < 2) return lose();
     Retire(std::move(steps_.front()));
     steps_.erase(steps_.begin());
     --at_;
-    --top_;
 }
 
 qsizetype THistoryRing::Bytes() const {

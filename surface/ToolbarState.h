@@ -83,9 +83,10 @@ private:
     TBitmap first_;                 // slot 0, whole
     TBitmap* picture_ = nullptr;    // the picture followed
     std::weak_ptr<const void> token_;  // alive while picture_ is
-    bool chained_ = false;          // slots bottom_..top_ hold states
-    int bottom_ = 0, at_ = 0, top_ = 0;  // at_: the slot the picture last showed
-    std::vector<Step> steps_;       // steps into slots bottom_ + 1..top_
+    bool chained_ = false;          // slots bottom_..Top() hold states
+    int bottom_ = 0, at_ = 0;       // at_: the slot the picture last showed
+    std::vector<Step> steps_;       // steps into slots bottom_ + 1..Top()
+    int Top() const { return bottom_ + int(steps_.size()); }
     std::vector<QImage> shadow_;    // with the check on: each slot's picture
     QObject idle_;                  // the idle work's context: it goes with the history
 };
