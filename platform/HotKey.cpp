@@ -62,6 +62,22 @@ void GlobalDeleteAtom(int atom) {
     }
 }
 
+// ---- Held keys -----------------------------------------------------------------
+
+bool HeldKey::Press(std::uint32_t time) {
+    const bool repeat = (held_ && std::uint32_t(time - lastPress_) < kStaleMs) ||
+                        (!held_ && released_ && time == lastRelease_);
+    held_ = true;
+    lastPress_ = time;
+    return !repeat;
+}
+
+void HeldKey::Release(std::uint32_t time) {
+    held_ = false;
+    released_ = true;
+    lastRelease_ = time;
+}
+
 // ---- Hot keys ------------------------------------------------------------------
 
 namespace {
@@ -73,6 +89,7 @@ struct HotKey {
     unsigned vk = 0;
     std::function<void(int, unsigned)> onHotKey;
     bool grabbed = false;
+    HeldKey held;
     xcb_keycode_t keycode = 0;
     std::uint16_t xModifiers = 0;
 };
@@ -168,11 +185,25 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_KEY_PRESS) return false;
+        const int type = event->response_type & 0x7F;
+        if (type == XCB_KEY_RELEASE) {
+            // Whatever the modifiers are by now: Alt may have been let go first.
+            auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+            bool ours = false;
+            for (auto& [id, key] : HotKeys())
+                if (key.grabbed && release->detail == key.keycode && key.held.Held()) {
+                    key.held.Release(release->time);
+                    ours = true;
+                }
+            return ours;
+        }
+        if (type != XCB_KEY_PRESS) return false;
         auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-        for (const auto& [id, key] : HotKeys()) {
+        for (auto& [id, key] : HotKeys()) {
             if (!key.grabbed || press->detail != key.keycode) continue;
             if ((press->state & kRelevantModifiers) != key.xModifiers) continue;
+            // Held down, the key repeats 25 times a second: it toggles once.
+            if (!key.held.Press(press->time)) return true;
             // Queued: the callback shows and hides windows and runs event loops of its
             // own, which must not happen inside the dispatch of this X event.
             const int hotKeyId = id;

@@ -3,6 +3,7 @@
 // native event filter; elsewhere registration fails, which callers ignore.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 constexpr unsigned MOD_ALT = 0x0001;
@@ -31,3 +32,24 @@ void SimulateHotKey(int id);
 // Test seam: while on, RegisterHotKey records the callback and succeeds without
 // grabbing anything, so headless tests can register and then SimulateHotKey.
 void SetHotKeyTestMode(bool on);
+
+// Tells a key's first press from the presses its auto-repeat adds while it is held, so a
+// held hot key acts once. Servers report a repeat either as a press alone or as a
+// release and a press of the same time; both are repeats. Times are the server's
+// milliseconds (they wrap).
+class HeldKey {
+public:
+    // True for a press to act on.
+    bool Press(std::uint32_t time);
+    void Release(std::uint32_t time);
+    bool Held() const { return held_; }
+
+private:
+    // A press this long after the last one seen, with no release between, follows a
+    // release that never reached us: it is a new press, not a repeat.
+    static constexpr std::uint32_t kStaleMs = 2000;
+    bool held_ = false;
+    bool released_ = false;
+    std::uint32_t lastPress_ = 0;
+    std::uint32_t lastRelease_ = 0;
+};

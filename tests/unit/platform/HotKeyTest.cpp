@@ -107,3 +107,36 @@ TEST_F(HotKeyTestMode, CallbackMayUnregisterItsOwnKey) {
 }
 
 }  // namespace
+
+TEST(HeldKeyTest, ActsOnTheFirstPressOfEachHoldOnly) {
+    struct Event {
+        bool press;
+        std::uint32_t time;
+        bool acts;  // for presses
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"repeats as presses alone", {{true, 100, true}, {true, 760, false}, {true, 800, false}, {false, 900, false},
+                                      {true, 1500, true}}},
+        {"repeats as a release and a press of one time",
+         {{true, 100, true}, {false, 760, false}, {true, 760, false}, {false, 800, false}, {true, 800, false},
+          {false, 950, false}, {true, 990, true}}},
+        {"a release never seen, then a press much later", {{true, 100, true}, {true, 5000, true}}},
+        {"the server's clock wraps while held",
+         {{true, 0xFFFFFF00u, true}, {true, 0x00000100u, false}, {false, 0x00000200u, false},
+          {true, 0x00000300u, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldKey key;
+        for (const Event& e : c.events) {
+            if (e.press)
+                EXPECT_EQ(key.Press(e.time), e.acts) << "press at " << e.time;
+            else
+                key.Release(e.time);
+        }
+    }
+}

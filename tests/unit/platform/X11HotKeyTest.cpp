@@ -55,7 +55,7 @@ TEST(X11Test, GrabsWorkOnARealXServer) {
 
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
     EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
@@ -117,6 +117,23 @@ TEST_F(X11Child, AltF8ArrivesWhateverTheLocksAndOnlyWithAlt) {
     Press("ctrl+F8");
     WaitForCalls(5);
     EXPECT_EQ(Ids(), std::vector<int>({7, 8, 7, 7, 8})) << "after unregistering, Alt+F8 is nobody's";
+}
+
+TEST_F(X11Child, HeldAltF8ActsOnceHoweverLongItRepeats) {
+    ASSERT_TRUE(RegisterHotKey(7, MOD_ALT, VK_F8, Recorder()));
+    ASSERT_TRUE(RegisterHotKey(8, MOD_CONTROL, VK_F8, Recorder()));
+    // Held past the server's repeat delay (660 ms), the key repeats about 25 times a second.
+    ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "alt+F8", "sleep", "1.5", "keyup", "F8", "keyup", "alt"}), 0);
+    Press("ctrl+F8");
+    WaitForCalls(2);
+    EXPECT_EQ(Ids(), std::vector<int>({7, 8}));
+    // Let go and pressed again, it acts again; so does a press after Alt was let go first.
+    Press("alt+F8");
+    ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "alt+F8", "keyup", "alt", "sleep", "1", "keyup", "F8"}), 0);
+    Press("alt+F8");
+    Press("ctrl+F8");
+    WaitForCalls(6);
+    EXPECT_EQ(Ids(), std::vector<int>({7, 8, 7, 7, 7, 8}));
 }
 
 TEST_F(X11Child, KeyHeldByAnotherClientIsRefused) {
