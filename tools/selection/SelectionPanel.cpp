@@ -196,7 +196,8 @@ void TurnByAngleBox(DrawingSurface& s) {
         const QString text = st.ComboBox1->currentText().trimmed();
         if (text.isEmpty()) return;
         bool whole = false;
-        const long long degrees = text.toLongLong(&whole);
+        // A whole number that does not fit 32 bits is no more an angle than "abc".
+        const int degrees = text.toInt(&whole);
         if (!whole) {
             ShowMessage(QStringLiteral("旋转角度“%1”不是整数。请输入整数度数，例如 45 或 -30。").arg(text));
             return;

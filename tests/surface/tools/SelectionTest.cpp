@@ -306,7 +306,8 @@ TEST_F(SelectionTest, AngleBoxTurnsByWholeDegreesAndRefusesOtherText) {
     const QImage piece = St().SelCopy.Image();
     const QImage framed = Picture();
     const int steps = MainToolbar->HistoryCount;
-    for (const char* text : {"", "abc", "12.5", "4 5", "99999999999999999999", "0x10"}) {
+    for (const char* text : {"", "abc", "12.5", "4 5", "99999999999999999999", "0x10", "2147483648",
+                             "999999999999", "-2147483649"}) {
         SCOPED_TRACE(text);
         dialogs.ClearRecords();
         St().ComboBox1->setEditText(QString::fromLatin1(text));
@@ -321,10 +322,16 @@ TEST_F(SelectionTest, AngleBoxTurnsByWholeDegreesAndRefusesOtherText) {
     QTransform clockwise;
     clockwise.rotate(90);
     EXPECT_EQ(St().SelCopy.Image(), piece.transformed(clockwise));
-    // A huge whole number is whole turns plus a remainder, never an overflow.
-    St().ComboBox1->setEditText(QStringLiteral("-9223372036854775808"));
+    // The ends of the 32-bit range are whole turns plus a remainder, never an overflow:
+    // -2147483648 is 5965232 turns clockwise and 128° more.
+    const QImage turned = St().SelCopy.Image();
+    St().ComboBox1->setEditText(QStringLiteral("-2147483648"));
     St().SpeedButton12->click();
     EXPECT_TRUE(CurrentSurface->SelectionActive);
+    St().ComboBox1->setEditText(QStringLiteral("2147483647"));
+    St().SpeedButton12->click();
+    EXPECT_TRUE(CurrentSurface->SelectionActive);
+    EXPECT_NE(St().SelCopy.Image(), turned);
 }
 
 // Turning the rotation handle 45° clockwise shows 45 in the angle box and the release
