@@ -262,11 +262,12 @@ void ToolbarWindow::SyncToolPanels() {
 
 void ToolbarWindow::DropDownClick(QToolButton* dropDown) {
     QFrame* panel = nullptr;
-    int left = 0, top = 0;
+    int left = 0, top = 0, ownerTop = 0;
     if (dropDown == SpeedButton27) {
         panel = Panel5;
         left = SpeedButton16->x() + Panel6->x();
         top = Panel6->y() + Panel6->height();
+        ownerTop = Panel6->y();
     } else {
         for (const DropDown& d : kDropDowns) {
             if (this->*d.dropDown != dropDown) continue;
@@ -274,16 +275,16 @@ void ToolbarWindow::DropDownClick(QToolButton* dropDown) {
             const QToolButton* owner = this->*d.owner;
             left = owner->x() + Panel6->x();
             top = d.belowOwner ? owner->y() + owner->height() + 6 : owner->y() + 15;
+            ownerTop = owner->y() + Panel6->y();
         }
     }
     if (!panel) return;
     const bool wasVisible = panel->isVisible();
     SyncToolPanels();
-    panel->move(left, top);
     panel->setVisible(!wasVisible);
+    PlacePopOut(panel, {left, top}, ownerTop);
     panel->raise();
     AutoSize();
-    if (panel->isVisible()) KeepOnScreen();
 }
 
 void ToolbarWindow::SpeedButton25Click() {
@@ -305,9 +306,10 @@ void ToolbarWindow::SpeedButton49Click() {
     const bool wasVisible = Panel19->isVisible();
     SyncToolPanels();
     Panel19->setVisible(!wasVisible);
-    Panel19->move(BitBtn1->x(), SpeedButton16->y() + SpeedButton16->height());
     SpeedButton49->setChecked(Panel19->isVisible());
+    // Placed once the toolbar stands at the edge, so the placement sees where it will be.
     AutoSize();
     SetLeft(ScreenRight() - width());
-    if (Panel19->isVisible()) KeepOnScreen();
+    PlacePopOut(Panel19, {BitBtn1->x(), SpeedButton16->y() + SpeedButton16->height()}, Panel6->y());
+    AutoSize();
 }

@@ -8,7 +8,6 @@
 #include "about/AboutBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
-#include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -183,14 +182,12 @@ void ToolbarWindow::Button1Click() {
     const bool wasVisible = Panel4->isVisible();
     SyncToolPanels();
     Panel4->setVisible(!wasVisible);
-    Panel4->move(Panel1->x() + Panel6->x() - 40, Button1->y() + Button1->height());
+    // Kept on the screen by placing the palette, never by moving the toolbar: the ▲ just
+    // clicked must stay under the pointer, or the second click lands on another button.
+    PlacePopOut(Panel4, {Panel1->x() + Panel6->x() - 40, Button1->y() + Panel6->y() + Button1->height()},
+                Button1->y() + Panel6->y());
     Panel4->raise();
     AutoSize();
-    const QRect area = Screen::Area();
-    if (area.y() + area.height() < Top() + Panel4->y() + Panel4->height())
-        SetTop(area.y() + area.height() / 3 * 2);
-    // The palette widens the toolbar past the screen's right edge where it stands.
-    if (Panel4->isVisible()) KeepOnScreen();
     if (Panel4->isVisible())
         for (int number = 20; number <= 26; ++number)
             PaintCell(PaletteCells[number], RGB(Random(256), Random(256), Random(256)));

@@ -254,6 +254,28 @@ void ToolbarWindow::KeepOnScreen() {
     SetTop(std::clamp(Top(), area.y(), std::max(area.y(), area.y() + area.height() - height())));
 }
 
+void ToolbarWindow::PlacePopOut(QFrame* panel, QPoint at, int ownerTop) {
+    // The screen in the toolbar's coordinates; the window cannot reach left of or above
+    // its own origin, so neither can a panel.
+    const QRect area = Screen::Area().translated(-pos());
+    const int right = area.x() + area.width(), bottom = area.y() + area.height();
+    const int minLeft = std::max(0, area.x()), minTop = std::max(0, area.y());
+    int left = std::max(minLeft, std::min(at.x(), right - panel->width()));
+    int top = at.y();
+    if (top + panel->height() > bottom) {
+        top = ownerTop - panel->height();
+        if (top < minTop) top = std::max(minTop, bottom - panel->height());
+    }
+    panel->move(left, top);
+    // Only a panel taller than all the room the toolbar has above the screen's bottom
+    // (the figure panel, with the toolbar within a few pixels of it) needs the toolbar
+    // to rise, by no more than it must.
+    if (panel->isVisible() && top + panel->height() > bottom) {
+        AutoSize();
+        KeepOnScreen();
+    }
+}
+
 void ToolbarWindow::FollowPointerScreen(const QPoint& screenPos) {
     // While on, the surface stays where it was made; the toolbar stays with it.
     if (!PointerOn && !Screen::HasInjectedSource())

@@ -263,6 +263,12 @@ public:
     void AutoSize();
     // Moves the window, as little as it must, to lie wholly on the screen.
     void KeepOnScreen();
+    // Shows a pop-out panel at `at` (toolbar coordinates), moved as little as it must to
+    // lie on the screen: leftwards, else above its owner (whose top is ownerTop), else
+    // over the toolbar. The toolbar itself does not move, so the button just clicked stays
+    // under the pointer and a second click closes the panel again (unless the panel is
+    // taller than the room the toolbar leaves below itself). Call after showing the panel.
+    void PlacePopOut(QFrame* panel, QPoint at, int ownerTop);
     // Alt+F8 and `pemblo --toggle`: the start button's click, and the toolbar to the front.
     void TogglePointer();
     // Pemblo started again while it runs: the teacher is looking for the toolbar, so a

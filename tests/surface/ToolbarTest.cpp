@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <functional>
 #include <set>
 
 #include "SurfaceFixture.h"
@@ -128,6 +129,8 @@ TEST_F(ToolbarTest, ToolChoiceWithThePointerOffChangesOnlyTheToolbar) {
 }
 
 TEST_F(ToolbarTest, DropDownTogglesItsPanelAndClosesOthers) {
+    // Wholly on the screen, a panel stands where its owner puts it.
+    MainToolbar->move(0, 300);
     MainToolbar->SpeedButton30->click();
     EXPECT_TRUE(MainToolbar->Panel9->isVisible());
     EXPECT_EQ(MainToolbar->Panel9->pos(), QPoint(MainToolbar->SpeedButton11->x() + MainToolbar->Panel6->x(), MainToolbar->SpeedButton11->y() + 15));
@@ -538,25 +541,57 @@ TEST_F(ToolbarTest, KeysReachTheToolbarBeforeAFocusedButtonButTypingStaysInTheWi
     EXPECT_EQ(MainToolbar->PenWidth, 40);
 }
 
-TEST_F(ToolbarTest, PaletteAndPopOutsOpenWhollyOnTheScreen) {
+TEST_F(ToolbarTest, PopOutsOpenOnTheScreenWithoutMovingTheToolbar) {
     SwitchOn();
     const QRect screen(0, 0, 1024, 768);
-    auto onScreen = [&] { return screen.contains(MainToolbar->frameGeometry()); };
-    MainToolbar->SetTop(700);  // low on the screen, pulled out at the right edge
-    MainToolbar->Button1Click();
-    ASSERT_TRUE(MainToolbar->Panel4->isVisible());
-    EXPECT_TRUE(onScreen()) << MainToolbar->x() << "," << MainToolbar->y() << " " << MainToolbar->width();
-    for (QToolButton* dropDown :
-         {MainToolbar->SpeedButton80, MainToolbar->SpeedButton30, MainToolbar->SpeedButton32,
-          MainToolbar->SpeedButton60, MainToolbar->SpeedButton27}) {
-        MainToolbar->SetTop(740);
-        MainToolbar->DropDownClick(dropDown);
-        EXPECT_TRUE(onScreen()) << dropDown->objectName().toStdString();
+    auto panelOnScreen = [&](QFrame* panel) {
+        return screen.contains(QRect(MainToolbar->mapToGlobal(panel->pos()), panel->size()));
+    };
+    // Each opener at the top of the screen and at the lowest place the toolbar stays whole:
+    // the panel goes left, above its owner or over the toolbar, and the toolbar stays put,
+    // so a second click at the same place closes the panel.
+    const int lowest = 768 - MainToolbar->height();
+    struct Opener {
+        const char* name;
+        QFrame* panel;
+        std::function<void()> click;
+    };
+    const std::vector<Opener> openers = {
+        {"palette", MainToolbar->Panel4, [] { MainToolbar->Button1Click(); }},
+        {"SpeedButton80", MainToolbar->Panel27, [] { MainToolbar->DropDownClick(MainToolbar->SpeedButton80); }},
+        {"SpeedButton30", MainToolbar->Panel9, [] { MainToolbar->DropDownClick(MainToolbar->SpeedButton30); }},
+        {"SpeedButton32", MainToolbar->Panel16, [] { MainToolbar->DropDownClick(MainToolbar->SpeedButton32); }},
+        {"SpeedButton60", MainToolbar->Panel7, [] { MainToolbar->DropDownClick(MainToolbar->SpeedButton60); }},
+        {"SpeedButton27", MainToolbar->Panel5, [] { MainToolbar->DropDownClick(MainToolbar->SpeedButton27); }},
+    };
+    for (const int top : {0, 300, lowest}) {
+        for (const Opener& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " at top " + std::to_string(top));
+            MainToolbar->move(1024 - MainToolbar->width(), top);  // pulled out at the right edge
+            const QPoint before = MainToolbar->pos();
+            o.click();
+            ASSERT_TRUE(o.panel->isVisible());
+            EXPECT_TRUE(panelOnScreen(o.panel));
+            EXPECT_EQ(MainToolbar->pos(), before);
+            o.click();
+            EXPECT_FALSE(o.panel->isVisible());
+            EXPECT_EQ(MainToolbar->pos(), before);
+            EXPECT_EQ(MainToolbar->x() + MainToolbar->width(), 1024) << "back at the edge once closed";
+        }
     }
-    MainToolbar->SetTop(740);
-    MainToolbar->SpeedButton49Click();
-    ASSERT_TRUE(MainToolbar->Panel19->isVisible());
-    EXPECT_TRUE(onScreen());
+    // The figure panel is taller than the toolbar: it fits over the toolbar from 300 down,
+    // and only at the very bottom does the toolbar rise, by what the panel lacks.
+    for (const int top : {300, lowest - 26, lowest}) {
+        SCOPED_TRACE(top);
+        MainToolbar->move(1024 - MainToolbar->width(), top);
+        MainToolbar->SpeedButton49Click();
+        ASSERT_TRUE(MainToolbar->Panel19->isVisible());
+        EXPECT_TRUE(panelOnScreen(MainToolbar->Panel19));
+        const int lacking = std::max(0, MainToolbar->Panel19->height() - (768 - top));
+        EXPECT_EQ(MainToolbar->y(), top - lacking);
+        MainToolbar->SpeedButton49Click();
+        EXPECT_FALSE(MainToolbar->Panel19->isVisible());
+    }
 }
 
 TEST_F(ToolbarTest, SavedTopBeyondTheScreenIsBroughtOntoIt) {
