@@ -108,15 +108,17 @@ QSet<QString> VisibleWindows() {
 // Waits for a window that was not there before, with a title containing titlePart.
 QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart, int ms) {
     QString found;
-    WaitFor([&] {
-        for (const QString& id : VisibleWindows())
-            if (!before.contains(id) &&
-                Run(QStringLiteral("xdotool"), {"getwindowname", id}).contains(titlePart)) {
-                found = id;
-                return true;
-            }
-        return false;
-    }, ms);
+    WaitFor(
+        [&] {
+            for (const QString& id : VisibleWindows())
+                if (!before.contains(id) &&
+                    Run(QStringLiteral("xdotool"), {"getwindowname", id}).contains(titlePart)) {
+                    found = id;
+                    return true;
+                }
+            return false;
+        },
+        ms);
     return found;
 }
 
@@ -172,9 +174,18 @@ void Pemblo::SetUp() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // The program checks each recorded step against a whole-picture comparison.
     env.insert(QStringLiteral("PEMBLO_CHECK_HISTORY"), QStringLiteral("1"));
-    // Each test's autosave stays in its own folder: a program ended by the test's
-    // terminate leaves files that must not offer a restore to the next test.
+    // Each test has a home and XDG folders of its own: a program ended by the test's
+    // terminate leaves an autosave, settings or a lock that must not reach the next test.
+    const QDir here(dir_.path());
+    for (const char* folder : {"home", "data", "config", "cache", "runtime"})
+        here.mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("PEMBLO_TIMING"), QStringLiteral("1"));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -185,7 +196,8 @@ void Pemblo::SetUp() {
     // On a busy machine the window exists well before it is mapped; a click before
     // that is lost.
     ASSERT_TRUE(WaitFor([] {
-        return !e2e::Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
+        return !e2e::Run(QStringLiteral("xdotool"),
+                         {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
                     .isEmpty();
     })) << "toolbar window never shown";
     // Painted, not just mapped: a click before that may land on nothing.

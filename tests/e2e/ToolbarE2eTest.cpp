@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 #include "Harness.h"
 
@@ -43,6 +44,13 @@ bool Differs(const QImage& a, const QImage& b, const QRect& region) {
         for (int x = region.left(); x <= region.right(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) return true;
     return false;
+}
+
+// Where the palette (132 × 60, under ▲) opens: at its own place, or further left as the
+// screen's edge leaves room for it.
+QRect PaletteOf(const QRect& toolbar) {
+    const int left = std::min(155, kW - toolbar.left() - 132);
+    return QRect(left, 23, 132, 60).translated(toolbar.topLeft());
 }
 
 class Toolbar : public Pemblo {
@@ -183,7 +191,8 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         QRect dialog;
         EXPECT_TRUE(WaitFor([&] {
             const QString id = e2e::Run(QStringLiteral("xdotool"), {"getwindowfocus"});
-            dialog = GeometryFromShell(e2e::Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
+            dialog =
+                GeometryFromShell(e2e::Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
             return dialog.width() > 200 && dialog.width() < kW && dialog != ToolbarRect();
         })) << "no dialog";
         EXPECT_TRUE(kScreen.contains(dialog));
@@ -193,11 +202,12 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
         EXPECT_EQ(program_.state(), QProcess::Running);
     }
 
-    // ▲: the palette opens wholly on the screen; a cell chooses its colour (blue).
+    // ▲: the palette opens wholly on the screen, as far left as it must; a cell chooses
+    // its colour (blue).
     Click({179 + 6, 11});
     bar = ToolbarRect();
     EXPECT_TRUE(kScreen.contains(bar)) << "the palette took the toolbar past the edge";
-    const QRect palette = QRect(155, 23, 132, 60).translated(bar.topLeft());
+    const QRect palette = PaletteOf(bar);
     EXPECT_TRUE(kScreen.contains(palette));
     ClickAt(palette.topLeft() + QPoint(3 + 6 * 18 + 8, 3 + 18 + 8));  // Panel14, blue
     Pump(300);
@@ -249,6 +259,30 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
     ClickAt(ToolbarRect().topLeft() + QPoint(7, 50));
     EXPECT_TRUE(WaitFor([] { return kScreen.contains(ToolbarRect()); }, 3000)) << ToolbarRect().left();
     EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// The second click on ▲ closes the palette: nothing moves under the pointer, so it cannot
+// land on × and end the lesson.
+TEST_F(Toolbar, TheSecondClickOnTheColourArrowClosesThePaletteAndTheToolbarStaysAtTheEdge) {
+    SwitchOn();
+    DragOnScreen({150, 300}, {450, 350}, 6);  // something to lose
+    Pump(300);
+    const QRect before = SettledToolbarRect();
+    ASSERT_EQ(before.right(), kW - 1);
+    const QPoint arrow = PanelPoint(before, {179 + 6, 11});
+    const QImage closed = GrabWithPointerAway();
+    ClickAt(arrow);
+    Pump(400);
+    const QImage open = GrabWithPointerAway();
+    const QRect palette = PaletteOf(before);
+    EXPECT_TRUE(Differs(closed, open, palette.adjusted(4, 4, -4, -4))) << "the palette did not open";
+    EXPECT_EQ(SettledToolbarRect().topLeft(), before.topLeft()) << "the toolbar moved under the pointer";
+    ClickAt(arrow);
+    Pump(400);
+    ASSERT_EQ(program_.state(), QProcess::Running) << "the second click ended the program";
+    EXPECT_FALSE(Differs(closed, GrabWithPointerAway(), palette.adjusted(4, 4, -4, -4)))
+        << "the palette stayed open";
+    EXPECT_EQ(SettledToolbarRect(), before) << "the toolbar is not back at the edge";
 }
 
 TEST_F(Toolbar, AfterSwitchOffAStripClickBringsTheToolbarOutToStayAndAltF8ShowsItWhole) {
