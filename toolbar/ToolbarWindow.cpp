@@ -345,6 +345,10 @@ void ToolbarWindow::FormShow() {
     PenWidth = 4;
     PaintSwatch(clRed);
     CurrentTool = 1;
+    // The buttons show what is current: the freehand pen, in the drawing state, not the
+    // tool and state chosen before the last switch-off.
+    SpeedButton8->setChecked(true);
+    ShowDrawMode();
 
     HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
     RegisterHotKey(HotKeyId, MOD_ALT, VK_F8, [this](int, unsigned vk) {
@@ -450,7 +454,11 @@ void ToolbarWindow::jiaobianend() {
     SpeedButton1->setText(kCaptionOff);
     SetAlphaBlendValue(220);
     Panel6->hide();
-    Panel19->hide();
+    // No pop-out floats beside the docked strip, widening the window off the edge.
+    for (QFrame* panel : {Panel4, Panel5, Panel7, Panel8, Panel9, Panel15, Panel16, Panel17, Panel18, Panel19,
+                          Panel27})
+        panel->hide();
+    SpeedButton49->setChecked(false);
     BitBtn1->resize(BitBtn1->width(), SpeedButton1->height());
     AutoSize();
     Timer1->start();
@@ -535,6 +543,10 @@ void ToolbarWindow::FinishStartButtonRelease() {
 
 void ToolbarWindow::SpeedButton2Click() {
     DrawMode = !DrawMode;
+    ShowDrawMode();
+}
+
+void ToolbarWindow::ShowDrawMode() {
     if (DrawMode) {
         SpeedButton2->setText(QStringLiteral("绘图状态"));
         SpeedButton2->setToolTip(QStringLiteral("现在是绘图状态，单击改变为移动状态"));

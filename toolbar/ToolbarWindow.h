@@ -202,6 +202,8 @@ public:
     void SpeedButton1MouseMove(const QPoint& screenPos);
     void SpeedButton1MouseUp(const QPoint& screenPos);
     void SpeedButton2Click();
+    // The state button's caption, hint and the surface's cursor follow DrawMode.
+    void ShowDrawMode();
     void SpeedButton5Click();
     void SpeedButton23Click();
     void SpeedButton79Click();

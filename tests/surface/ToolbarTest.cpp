@@ -594,6 +594,30 @@ TEST_F(ToolbarTest, PopOutsOpenOnTheScreenWithoutMovingTheToolbar) {
     }
 }
 
+// A switch-on makes the freehand pen current in the drawing state, and the buttons say so;
+// a switch-off closes every pop-out, so the docked strip is the strip alone.
+TEST_F(ToolbarTest, SwitchOnShowsTheFreshToolAndStateAndSwitchOffClosesThePopOuts) {
+    for (const int code : {88, 3, 1220}) {
+        SCOPED_TRACE(code);
+        SwitchOn();
+        MainToolbar->ToolButtonClick(code);
+        MainToolbar->SpeedButton2Click();  // the move state
+        MainToolbar->Button1Click();       // the palette
+        MainToolbar->DropDownClick(MainToolbar->SpeedButton30);
+        SwitchOff();
+        for (QFrame* panel : PopOuts(MainToolbar)) EXPECT_FALSE(panel->isVisible()) << panel->objectName().toStdString();
+        EXPECT_FALSE(MainToolbar->Panel27->isVisible());
+        EXPECT_LE(MainToolbar->width(), MainToolbar->SpeedButton1->x() + MainToolbar->SpeedButton1->width());
+        SwitchOn();
+        EXPECT_EQ(MainToolbar->CurrentTool, 1);
+        EXPECT_TRUE(MainToolbar->SpeedButton8->isChecked());
+        for (QToolButton* other : {MainToolbar->SpeedButton10, MainToolbar->SpeedButton26})
+            EXPECT_FALSE(other->isChecked()) << other->objectName().toStdString();
+        EXPECT_EQ(MainToolbar->SpeedButton2->text(), QStringLiteral("绘图状态"));
+        SwitchOff();
+    }
+}
+
 TEST_F(ToolbarTest, SavedTopBeyondTheScreenIsBroughtOntoIt) {
     struct Case {
         const char* top;
