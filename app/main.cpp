@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Pemblo教学画板"));
+    // No display name: Qt would append it to every window's caption, and the toolbar's
+    // caption is "电子教鞭  " exactly. Message boxes carry the title themselves.
 
     const InstanceVerb verb = parser.isSet(toggle) ? InstanceVerb::Toggle : InstanceVerb::Show;
     SingleInstance instance(SingleInstance::DefaultFolder(), qEnvironmentVariable("DISPLAY"));

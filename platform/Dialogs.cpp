@@ -26,7 +26,7 @@ Dialogs* installed = nullptr;
 
 QWidget* Parent() { return QApplication::activeWindow(); }
 
-QString Title() { return QGuiApplication::applicationDisplayName(); }
+QString Title() { return kApplicationTitle; }
 
 // The folder the next file dialog opens in.
 QString& LastFolder() {

@@ -8,6 +8,10 @@
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
 
+// The application's title: the caption of its message boxes. Windows carry their own
+// captions alone; nothing is appended to them.
+inline const QString kApplicationTitle = QStringLiteral("Pemblo教学画板");
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -1,6 +1,8 @@
 // The shell as a teacher meets it: switching on and off, the move state, the strip
 // and the hot key.
 
+#include <QProcess>
+
 #include "Harness.h"
 
 using namespace e2e;
@@ -8,6 +10,15 @@ using namespace e2e;
 namespace {
 
 TEST_F(Pemblo, StartButtonCapturesTheDesktopMoveStateDragsEscSwitchesOff) {
+    // The caption is the toolbar's own, spaces and all, with nothing appended.
+    const QString toolbarId =
+        e2e::Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .value(0);
+    QProcess name;
+    name.start(QStringLiteral("xdotool"), {"getwindowname", toolbarId});
+    ASSERT_TRUE(name.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(name.readAllStandardOutput()), QStringLiteral("电子教鞭  \n"));
     const QRect docked = ToolbarRect();
     EXPECT_GE(docked.right(), kW - 1) << "toolbar docks at the right edge";
     EXPECT_LT(docked.left(), kW);

@@ -196,7 +196,7 @@ TEST(QtDialogsTest, MessageShowsPlainTextUnderTheApplicationTitle) {
     }});
     QtDialogs().Message("一\r<b>二</b>");
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(title, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(title, QStringLiteral("Pemblo教学画板"));
     EXPECT_EQ(text, "一\n<b>二</b>");
     EXPECT_EQ(format, Qt::PlainText);
 }
