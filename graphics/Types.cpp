@@ -39,7 +39,7 @@ int HexDigit(QChar c) {
 
 int StrToInt(const QString& text) {
     const auto fail = [&text]() -> EConvertError {
-        return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return EConvertError(QStringLiteral("“%1”不是有效的整数。").arg(text));
     };
     int begin = 0;
     int end = int(text.size());

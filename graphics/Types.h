@@ -105,5 +105,5 @@ private:
 };
 
 // Whole number in decimal (optional sign, surrounding blanks allowed; "$" hex as well).
-// Throws EConvertError with a readable message ("'abc' is not a valid integer value").
+// Throws EConvertError with a readable message in the program's language ("“abc”不是有效的整数。").
 int StrToInt(const QString& text);

@@ -42,7 +42,7 @@ TEST(StrToInt, RejectsOtherTextWithAReadableMessage) {
             StrToInt(q);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(q));
+            EXPECT_EQ(e.Message(), QStringLiteral("“%1”不是有效的整数。").arg(q));
             EXPECT_EQ(QString::fromUtf8(e.what()), e.Message());
         }
     }
