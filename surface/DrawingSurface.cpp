@@ -17,10 +17,30 @@ DrawingSurface* CurrentSurface = nullptr;
 
 namespace {
 
+// Typing meant for an option panel stays there: a click on the panel, or on one of its
+// greyed-out boxes, takes the keys to the panel, and a key its check boxes and buttons
+// leave unused goes no further. Without this, digits typed into a greyed-out box would
+// reach the surface and change the pen width. Esc still switches the pointer off.
+class TypingStaysInPanel : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->text().isEmpty()) return false;
+        key->accept();
+        return true;
+    }
+};
+
 QFrame* NewPanel(QWidget* parent, int w, int h) {
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
+    panel->setFocusPolicy(Qt::ClickFocus);
+    panel->installEventFilter(new TypingStaysInPanel(panel));
     panel->resize(w, h);
     panel->hide();
     return panel;
@@ -58,9 +78,15 @@ DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
     QPalette colours(brush(QPalette::WindowText), brush(QPalette::Button), brush(QPalette::Light),
                      brush(QPalette::Dark), brush(QPalette::Mid), brush(QPalette::Text),
                      brush(QPalette::BrightText), brush(QPalette::Base), brush(QPalette::Window));
+    // Disabled controls keep their own greyed colours, so a control that takes no input
+    // looks it.
     for (int role = 0; role < QPalette::NColorRoles; ++role)
-        if (role != QPalette::NoRole)
-            colours.setBrush(QPalette::All, QPalette::ColorRole(role), brush(QPalette::ColorRole(role)));
+        if (role != QPalette::NoRole) {
+            const auto r = QPalette::ColorRole(role);
+            colours.setBrush(QPalette::Active, r, brush(r));
+            colours.setBrush(QPalette::Inactive, r, brush(r));
+            colours.setBrush(QPalette::Disabled, r, active.brush(QPalette::Disabled, r));
+        }
     setPalette(colours);
 
     Image1 = new TImage(this);

@@ -2,7 +2,10 @@
 // read-outs, no preview residue in any pen mode, the final pens of patterned styles,
 // the option panels, and boxes that hold something unusable.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <functional>
 #include <vector>
 
@@ -501,6 +504,41 @@ TEST_F(GeometryTest, CoordinateSystemPressReadoutAndFirstMove) {
     EXPECT_FALSE(label->isVisible());
     EXPECT_FALSE(CurrentSurface->FirstMove);
     CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 400);
+}
+
+// A greyed-out spacing box looks it, and digits typed at it (the click goes to the panel)
+// or while the panel's check box has the keys stay there: the pen width is untouched.
+TEST_F(GeometryTest, AGreyedOutBoxLooksItAndTypingAtItStaysInThePanel) {
+    MainToolbar->ChooseTool(106);
+    GeometryPanels& p = Panels();
+    QWidget* panel = CurrentSurface->Panel106;
+    CurrentSurface->activateWindow();
+    p.CheckBox1062->setFocus();
+    p.CheckBox1062->click();
+    ASSERT_FALSE(p.ComboBox1062->isEnabled());
+    EXPECT_NE(p.ComboBox1062->palette().color(QPalette::Disabled, QPalette::Text),
+              p.ComboBox1062->palette().color(QPalette::Active, QPalette::Text))
+        << "a greyed-out box shows as an enabled one";
+    const int width = MainToolbar->PenWidth;
+    const QPoint inBox = p.ComboBox1062->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, inBox, p.ComboBox1062->mapToGlobal(inBox), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.ComboBox1062, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inBox, p.ComboBox1062->mapToGlobal(inBox), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p.ComboBox1062, &release);
+    for (QWidget* typedAt : {static_cast<QWidget*>(p.CheckBox1062), panel}) {
+        for (const char* digit : {"2", "7"}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_2 + (digit[0] - '2'), Qt::NoModifier, QString::fromLatin1(digit));
+            QApplication::sendEvent(typedAt, &key);
+        }
+    }
+    EXPECT_EQ(MainToolbar->PenWidth, width);
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QString::number(width));
+    // Esc still reaches the surface.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(panel, &escape);
+    EXPECT_EQ(CurrentSurface, nullptr) << "Esc typed in the panel did not switch off";
 }
 
 // Panel106: unchecking a direction greys its spacing box and drops its lines; a box
