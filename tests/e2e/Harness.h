@@ -95,4 +95,26 @@ protected:
     QProcess program_;
 };
 
+// The same tests against the sanitizer build as well, when scripts/run-tests made one
+// (PEMBLO_SANITIZED_BINARY): derive the fixture from AlsoSanitized<Base>, write TEST_P,
+// and instantiate it with ::testing::Bool() (true: the sanitizer build).
+template <class Base>
+class AlsoSanitized : public Base, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
+            GTEST_SKIP() << "no sanitizer build (scripts/run-tests makes one)";
+        if (GetParam()) {
+            // Leaks at exit are Qt's business; a memory fault or undefined behaviour ends
+            // the program, which the test then sees.
+            qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+            qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
+        }
+        Base::SetUp();
+    }
+    QString Binary() const override {
+        return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : Base::Binary();
+    }
+};
+
 }  // namespace e2e

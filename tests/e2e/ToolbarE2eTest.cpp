@@ -263,7 +263,9 @@ TEST_F(Toolbar, EveryButtonWorksWhereItIsOnTheScreen) {
 
 // The second click on ▲ closes the palette: nothing moves under the pointer, so it cannot
 // land on × and end the lesson.
-TEST_F(Toolbar, TheSecondClickOnTheColourArrowClosesThePaletteAndTheToolbarStaysAtTheEdge) {
+class PaletteTwice : public AlsoSanitized<Toolbar> {};
+
+TEST_P(PaletteTwice, TheSecondClickOnTheColourArrowClosesItAndTheToolbarStaysAtTheEdge) {
     SwitchOn();
     DragOnScreen({150, 300}, {450, 350}, 6);  // something to lose
     Pump(300);
@@ -284,6 +286,9 @@ TEST_F(Toolbar, TheSecondClickOnTheColourArrowClosesThePaletteAndTheToolbarStays
         << "the palette stayed open";
     EXPECT_EQ(SettledToolbarRect(), before) << "the toolbar is not back at the edge";
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndSanitized, PaletteTwice, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sanitized" : "Plain"; });
 
 TEST_F(Toolbar, AfterSwitchOffAStripClickBringsTheToolbarOutToStayAndAltF8ShowsItWhole) {
     SwitchOn();
@@ -346,21 +351,8 @@ TEST_F(ToolbarSavedFarDown, ATopBeyondTheScreenStillGivesAReachableToolbar) {
 // Alt+F8 while a dialog of the program waits for an answer, then the answer: the
 // program lives on and the drawing with it. Also against the sanitizer build, when
 // scripts/run-tests made one.
-class DialogHotKey : public Pemblo, public ::testing::WithParamInterface<bool> {
+class DialogHotKey : public AlsoSanitized<Pemblo> {
 protected:
-    void SetUp() override {
-        if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
-            GTEST_SKIP() << "no sanitizer build (scripts/run-tests makes one)";
-        if (GetParam()) {
-            // Leaks at exit are Qt's business; a memory fault ends the program.
-            qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-            qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
-        }
-        Pemblo::SetUp();
-    }
-    QString Binary() const override {
-        return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : Pemblo::Binary();
-    }
     // Something covers the middle of the frozen desktop: a dialog or message box.
     // Away from the drawing; a box centred on the toolbar still shows beside it.
     static bool DialogShown() {
