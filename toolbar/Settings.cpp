@@ -176,6 +176,11 @@ void ToolbarWindow::Image1Click() {
 
 void ToolbarWindow::Image1DblClick() {
     if (const auto color = Dialogs::Current().Color(PenColor)) ApplyColor(*color);
+    // A text being typed gets the keys back: letters typed next are text, not colours.
+    if (CurrentSurface && CurrentSurface->Paneltext->isVisible()) {
+        CurrentSurface->activateWindow();
+        CurrentSurface->Paneltext->setFocus();
+    }
 }
 
 void ToolbarWindow::Button1Click() {

@@ -286,8 +286,14 @@ TextState::TextState(DrawingSurface& s) : TextFont(s.Canvas().Font) {
     QObject::connect(Edit1, &QLineEdit::returnPressed, surface, [surface] { CommitText(*surface); });
     QObject::connect(s.SpeedButton1, &QToolButton::clicked, surface, [surface] { CommitText(*surface); });
     QObject::connect(SpeedButton1b, &QToolButton::clicked, surface, [surface] { surface->Paneltext->hide(); });
+    // Whatever gives the panel the keys gives them to the box (the toolbar does after
+    // its colour dialog).
+    s.Paneltext->setFocusProxy(Edit1);
     QObject::connect(SpeedButton1a, &QToolButton::clicked, surface, [surface, self] {
         const std::optional<TFont> chosen = Dialogs::Current().Font(self->TextFont);
+        // Answered or not, the teacher goes on typing into the box.
+        surface->activateWindow();
+        self->Edit1->setFocus();
         if (!chosen) return;
         self->TextFont = *chosen;
         ApplyTextFont(*self);

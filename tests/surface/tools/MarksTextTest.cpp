@@ -1,6 +1,8 @@
 // Tick and cross stamps, and the text panel from opening to the drawn text.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <functional>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -249,6 +251,42 @@ TEST_F(MarksTextTest, FontDialogWidensTheBoxAndMovesTheRow) {
     // Cancelling changes nothing.
     CurrentSurface->State<TextState>().SpeedButton1a->click();
     EXPECT_EQ(CurrentSurface->State<TextState>().TextFont.Size(), 48);
+}
+
+// After the font dialog, and after the toolbar's colour dialog, the box has the keys
+// again, answered or cancelled: "ab" typed next is text, not the colour keys a and b.
+TEST_F(MarksTextTest, TheBoxHasTheKeysBackAfterTheFontAndColourDialogs) {
+    MainToolbar->CurrentTool = 5;
+    Click(QPoint(300, 400));
+    TextState& t = CurrentSurface->State<TextState>();
+    struct Case {
+        const char* name;
+        std::function<void()> dialog;
+    };
+    const Case cases[] = {
+        {"font answered", [&] { dialogs.AnswerFont(t.TextFont); t.SpeedButton1a->click(); }},
+        {"font cancelled", [&] { t.SpeedButton1a->click(); }},
+        {"colour answered", [&] { dialogs.AnswerColor(clRed); MainToolbar->Image1DblClick(); }},
+        {"colour cancelled", [&] { dialogs.AnswerColor(std::nullopt); MainToolbar->Image1DblClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.Edit1->clear();
+        // The keys elsewhere while the dialog was up: the toolbar had them.
+        MainToolbar->activateWindow();
+        MainToolbar->setFocus();
+        QCoreApplication::processEvents();
+        c.dialog();
+        QCoreApplication::processEvents();  // the window system's answer to the activation
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, t.Edit1) << (focused ? focused->objectName().toStdString() : "nothing");
+        for (const char* letter : {"a", "b"}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter[0] - 'a'), Qt::NoModifier, QString::fromLatin1(letter));
+            QApplication::sendEvent(focused, &key);
+        }
+        EXPECT_EQ(t.Edit1->text(), QStringLiteral("ab"));
+        EXPECT_EQ(MainToolbar->PenColor, clRed) << "a letter chose a colour";
+    }
 }
 
 // The text belongs to the click that opened the panel: undo takes it away with that
