@@ -57,11 +57,14 @@ void Marker(TCanvas& c, TPoint p) {
     c.Ellipse(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3);
 }
 
+// Dashed: with the markers' solid brush still set, the dash gaps would take its red and
+// the ray would show solid.
 void Ray(TCanvas& c, TPoint v, TPoint p) {
     c.Pen.Width = 1;
     c.Pen.Style = psDash;
     c.Pen.Color = clRed;
     c.Pen.Mode = pmNotXor;
+    c.Brush.Style = bsClear;
     c.MoveTo(v.X, v.Y);
     c.LineTo(p.X, p.Y);
 }

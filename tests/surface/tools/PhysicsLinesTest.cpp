@@ -424,6 +424,20 @@ TEST_F(ProtractorTest, RightAngleReadsNinetyAndDrawsValueArcBisectorAndCircle) {
     EXPECT_NE(CurrentSurface->Canvas().Font.Name, QStringLiteral("Arial Black"));
 }
 
+// The ray that follows the pointer is dashed: 18 pixels drawn, 6 left as they were.
+TEST_F(ProtractorTest, TheRayFollowingThePointerIsDashed) {
+    const QImage before = Picture();
+    Click(QPoint(100, 400));
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 300, 400);
+    MoveTo(QPoint(400, 400));
+    const QImage dragging = Picture();
+    int drawn = 0, gaps = 0;
+    for (int x = 110; x < 250; ++x) (dragging.pixel(x, 400) == before.pixel(x, 400) ? gaps : drawn)++;
+    EXPECT_GT(drawn, 90);
+    EXPECT_GT(gaps, 25) << "the ray shows solid";
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 400, 400);
+}
+
 TEST_F(ProtractorTest, ReadingIsTheAngleBelow180AndTheDotRunsOnItsBisector) {
     const struct {
         QPoint first, second;
