@@ -117,7 +117,7 @@ bool RunJpegDecode(JpegDecodeJob& job) {
         job.result.image = QImage();
         job.result.error = JpegDecodeError(job.errors.code);
         if (job.errors.code == JERR_BAD_PRECISION)
-            job.result.unsupported = QStringLiteral("%1 位精度的 JPEG 图像").arg(cinfo.data_precision);
+            job.result.unsupported = QStringLiteral("精度为 %1 位的 JPEG 图像").arg(cinfo.data_precision);
         else if (job.errors.code == JERR_SOF_UNSUPPORTED)
             job.result.unsupported = QStringLiteral("无损或分层编码的 JPEG 图像");
         else if (job.result.error == DecodeError::Unsupported)
