@@ -17,6 +17,7 @@
 
 // After <cstdio>: jpeglib.h needs size_t and FILE declared.
 #include <jpeglib.h>
+#include <png.h>
 
 using namespace ImageCodecs;
 
@@ -756,4 +757,63 @@ TEST(ImageCodecsTest, CameraSizedJpegOpens) {
     ASSERT_TRUE(d.ok()) << int(d.error);
     EXPECT_EQ(d.image.size(), QSize(6000, 4000));
     EXPECT_LE(ChannelDistance(d.image.pixel(3000, 2000), qRgb(90, 140, 200)), 3);
+}
+
+namespace {
+
+// An interlaced 16-bit RGB PNG with a transparent colour, written by libpng itself.
+QByteArray InterlacedPng(int w, int h, const std::vector<quint16>& samples, const quint16 key[3]) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), qsizetype(n));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 transparent{};
+    transparent.red = key[0];
+    transparent.green = key[1];
+    transparent.blue = key[2];
+    png_set_tRNS(png, info, nullptr, 0, &transparent);
+    QByteArray rows;
+    for (quint16 v : samples) rows += Samples16({v});
+    std::vector<png_bytep> pointers(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) pointers[size_t(y)] = reinterpret_cast<png_bytep>(rows.data()) + y * w * 6;
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageCodecsTest, InterlacedSixteenBitPngWithTransparentColour) {
+    const int w = 9, h = 7;  // more than one Adam7 block, not a whole one
+    const quint16 key[3] = {0x0101, 0x0202, 0x0303};
+    std::vector<quint16> samples;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool hole = (x + y) % 3 == 0;
+            samples.push_back(hole ? key[0] : quint16(x * 7000 + 1));
+            samples.push_back(hole ? key[1] : quint16(y * 9000 + 2));
+            samples.push_back(hole ? key[2] : quint16(0x0303 + 1));  // the key's blue, one higher
+        }
+    const Decoded d = DecodePng(InterlacedPng(w, h, samples, key));
+    ASSERT_TRUE(d.ok()) << int(d.error);
+    ASSERT_EQ(d.image.size(), QSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const QRgb p = d.image.pixel(x, y);
+            if ((x + y) % 3 == 0) {
+                EXPECT_EQ(qAlpha(p), 0);
+            } else {
+                EXPECT_EQ(p, qRgb(To8(x * 7000 + 1, 65535), To8(y * 9000 + 2, 65535), To8(0x0304, 65535)));
+            }
+        }
 }
