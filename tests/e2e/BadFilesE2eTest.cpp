@@ -74,10 +74,7 @@ protected:
 TEST_P(BadSettingsFiles, ToolbarAppearsAtOnceAndTheFilesStayAsTheyWere) {
     const QString option = dir_.filePath(QStringLiteral("option.ini"));
     const mode_t optionType = TypeOf(option);
-    // A sanitizer build starts slower; what matters there is that it starts and reports nothing.
-    if (!GetParam().sanitized) {
-        EXPECT_LT(startMs_, 3000) << "the toolbar took " << startMs_ << " ms";
-    }
+    EXPECT_LT(startMs_, 3000) << "the toolbar took " << startMs_ << " ms";
 
     // As with no option.ini: half-way down the screen.
     const QRect docked = SettledToolbarRect();
