@@ -1,5 +1,7 @@
 #include "graphics/ImageCodecs.h"
 
+#include <png.h>
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -7,7 +9,9 @@
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -75,6 +79,8 @@ DecodeError JpegDecodeError(int code) {
         case JERR_CONVERSION_NOTIMPL:
         case JERR_NOT_COMPILED:
         case JERR_NOTIMPL:
+        case JERR_BAD_PRECISION:
+        case JERR_SOF_UNSUPPORTED:
             return DecodeError::Unsupported;
         default:
             return DecodeError::Corrupt;
@@ -110,6 +116,12 @@ bool RunJpegDecode(JpegDecodeJob& job) {
     if (setjmp(job.errors.jump)) {
         job.result.image = QImage();
         job.result.error = JpegDecodeError(job.errors.code);
+        if (job.errors.code == JERR_BAD_PRECISION)
+            job.result.unsupported = QStringLiteral("精度为 %1 位的 JPEG 图像").arg(cinfo.data_precision);
+        else if (job.errors.code == JERR_SOF_UNSUPPORTED)
+            job.result.unsupported = QStringLiteral("无损或分层编码的 JPEG 图像");
+        else if (job.result.error == DecodeError::Unsupported)
+            job.result.unsupported = QStringLiteral("这种编码方式的 JPEG 图像");
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -136,6 +148,7 @@ bool RunJpegDecode(JpegDecodeJob& job) {
             break;
         default:
             job.result.error = DecodeError::Unsupported;
+            job.result.unsupported = QStringLiteral("这种颜色空间的 JPEG 图像");
             return false;
     }
     // A progressive file keeps all coefficients in memory; within the size limit
@@ -255,9 +268,95 @@ quint16 U16(QByteArrayView b, qsizetype at) { return qFromLittleEndian<quint16>(
 quint32 U32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<quint32>(b.data() + at); }
 qint32 I32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<qint32>(b.data() + at); }
 
+enum : quint32 {
+    BI_RGB = 0,
+    BI_RLE8 = 1,
+    BI_RLE4 = 2,
+    BI_BITFIELDS = 3,
+    BI_JPEG = 4,
+    BI_PNG = 5,
+    BI_ALPHABITFIELDS = 6
+};
+
+// One colour channel of a 16- or 32-bit pixel: where its bits are and their largest value.
+struct BmpChannel {
+    int shift = 0;
+    quint32 max = 0;  // 0: the file has no such channel
+    // To 8 bits exactly, whatever the channel's width: v * 255 / max, rounded.
+    uint To8(quint32 pixel) const {
+        if (max == 0) return 0;
+        const quint32 v = (pixel >> shift) & max;
+        return uint((quint64(v) * 255 + max / 2) / max);
+    }
+};
+
+// What the header says about the pixels, for the depths we read ourselves.
+struct BmpLayout {
+    qint64 width = 0, height = 0;
+    bool topDown = false;
+    int bitCount = 0;
+    quint32 compression = 0;
+    qint64 offBits = 0;
+    quint32 masks[4] = {};  // red, green, blue, alpha
+};
+
+Decoded Unsupported(const QString& what) {
+    Decoded d;
+    d.error = DecodeError::Unsupported;
+    d.unsupported = what;
+    return d;
+}
+
+// The masks of a 16- or 32-bit picture: fixed for BI_RGB, else in the header (from the
+// 52-byte header on) or just after a 40-byte one. The alpha mask counts only where the
+// file can carry one.
+DecodeError ReadBmpMasks(QByteArrayView b, qint64 headerSize, BmpLayout& layout) {
+    if (layout.compression == BI_RGB) {
+        if (layout.bitCount == 16) {
+            layout.masks[0] = 0x7C00, layout.masks[1] = 0x03E0, layout.masks[2] = 0x001F;
+        } else {
+            // The fourth byte of a BI_RGB pixel is not alpha, whatever it holds.
+            layout.masks[0] = 0xFF0000, layout.masks[1] = 0xFF00, layout.masks[2] = 0xFF;
+        }
+        return DecodeError::None;
+    }
+    const int count = layout.compression == BI_ALPHABITFIELDS || headerSize >= 56 ? 4 : 3;
+    const qint64 at = 14 + 40;
+    const qint64 end = at + 4 * count;
+    // After a 40-byte header the masks come before the pixels.
+    if (headerSize == 40 && layout.offBits < end) return DecodeError::Corrupt;
+    if (end > b.size()) return DecodeError::Truncated;
+    for (int i = 0; i < count; ++i) layout.masks[i] = U32(b, qsizetype(at + 4 * i));
+    return DecodeError::None;
+}
+
+// Masks must lie within the pixel, apart from each other, and each be one run of bits.
+Decoded CheckBmpMasks(const BmpLayout& layout, BmpChannel channels[4]) {
+    Decoded d;
+    const quint64 all = layout.bitCount == 32 ? 0xFFFFFFFFull : (1ull << layout.bitCount) - 1;
+    quint32 seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        const quint32 mask = layout.masks[i];
+        if (mask == 0) continue;
+        if ((mask & ~all) != 0 || (mask & seen) != 0) {
+            d.error = DecodeError::Corrupt;
+            return d;
+        }
+        seen |= mask;
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        const quint32 run = mask >> shift;
+        if ((quint64(run) & (quint64(run) + 1)) != 0)
+            return Unsupported(QStringLiteral("颜色位不连续的 BMP 图像"));
+        channels[i].shift = shift;
+        channels[i].max = run;
+    }
+    return d;
+}
+
 // Qt's reader fills what it can of a short file and reports success, and it would
 // allocate whatever the header asks for; so the header is checked here first.
-Decoded CheckBmpHeader(QByteArrayView b) {
+Decoded CheckBmpHeader(QByteArrayView b, BmpLayout& layout) {
     Decoded d;
     const qsizetype size = b.size();
     if (size < 2 || b[0] != 'B' || b[1] != 'M') {
@@ -271,10 +370,8 @@ Decoded CheckBmpHeader(QByteArrayView b) {
     const qint64 offBits = U32(b, 10);
     const qint64 headerSize = U32(b, 14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
-        headerSize != 108 && headerSize != 124) {
-        d.error = DecodeError::Unsupported;
-        return d;
-    }
+        headerSize != 108 && headerSize != 124)
+        return Unsupported(QStringLiteral("这种文件头的 BMP 图像"));
     if (size < 14 + headerSize) {
         d.error = DecodeError::Truncated;
         return d;
@@ -295,7 +392,8 @@ Decoded CheckBmpHeader(QByteArrayView b) {
         compression = U32(b, 30);
         sizeImage = U32(b, 34);
     }
-    if (height < 0) height = -height;  // stored top-down
+    layout.topDown = height < 0;
+    if (height < 0) height = -height;
     if (width <= 0 || height == 0 || planes != 1) {
         d.error = DecodeError::Corrupt;
         return d;
@@ -309,16 +407,36 @@ Decoded CheckBmpHeader(QByteArrayView b) {
         d.error = offBits > size ? DecodeError::Truncated : DecodeError::Corrupt;
         return d;
     }
-    enum : quint32 { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
+    layout.width = width;
+    layout.height = height;
+    layout.bitCount = bitCount;
+    layout.compression = compression;
+    layout.offBits = offBits;
+    // OS/2's long header gives these numbers other meanings (Huffman and RLE24 coding).
+    if (headerSize == 64 && (compression == BI_BITFIELDS || compression == BI_JPEG)) {
+        Decoded u = Unsupported(QStringLiteral("OS/2 压缩格式的 BMP 图像"));
+        u.declaredSize = d.declaredSize;
+        return u;
+    }
     switch (compression) {
         case BI_RGB:
-        case BI_BITFIELDS: {
+        case BI_BITFIELDS:
+        case BI_ALPHABITFIELDS: {
+            if (compression == BI_RGB && (bitCount == 2 || bitCount == 64)) {
+                Decoded u = Unsupported(QStringLiteral("每像素 %1 位的 BMP 图像").arg(bitCount));
+                u.declaredSize = d.declaredSize;
+                return u;
+            }
             const bool depthOk = compression == BI_RGB ? (bitCount == 1 || bitCount == 4 || bitCount == 8 ||
                                                           bitCount == 16 || bitCount == 24 || bitCount == 32)
                                                        : (bitCount == 16 || bitCount == 32);
             if (!depthOk) {
                 d.error = DecodeError::Corrupt;
                 return d;
+            }
+            if (bitCount == 16 || bitCount == 32) {
+                d.error = ReadBmpMasks(b, headerSize, layout);
+                if (!d.ok()) return d;
             }
             const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
             if (offBits + rowBytes * height > size) {
@@ -345,11 +463,140 @@ Decoded CheckBmpHeader(QByteArrayView b) {
             }
             break;
         }
-        default:
-            d.error = DecodeError::Unsupported;
-            return d;
+        case BI_JPEG:
+        case BI_PNG: {
+            Decoded u = Unsupported(QStringLiteral("内含 JPEG 或 PNG 数据的 BMP 图像"));
+            u.declaredSize = d.declaredSize;
+            return u;
+        }
+        default: {
+            Decoded u = Unsupported(QStringLiteral("这种压缩方式的 BMP 图像"));
+            u.declaredSize = d.declaredSize;
+            return u;
+        }
     }
     return d;
+}
+
+// 16 and 32 bits per pixel, with any masks. Qt's reader widens a channel by shifting, so
+// that a 5-bit white is 248 and an 11-bit channel comes out black.
+QImage ReadBmpPixels(QByteArrayView b, const BmpLayout& layout, const BmpChannel channels[4]) {
+    const int width = int(layout.width), height = int(layout.height);
+    const bool hasAlpha = channels[3].max != 0;
+    QImage image(width, height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    const qint64 rowBytes = (layout.width * layout.bitCount + 31) / 32 * 4;
+    const int bytesPerPixel = layout.bitCount / 8;
+    bool anyAlpha = false;
+    for (int y = 0; y < height; ++y) {
+        const int fileRow = layout.topDown ? y : height - 1 - y;
+        const char* in = b.data() + layout.offBits + rowBytes * fileRow;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, in += bytesPerPixel) {
+            const quint32 p =
+                bytesPerPixel == 2 ? qFromLittleEndian<quint16>(in) : qFromLittleEndian<quint32>(in);
+            const uint a = hasAlpha ? channels[3].To8(p) : 255;
+            anyAlpha |= a != 0;
+            out[x] = qRgba(int(channels[0].To8(p)), int(channels[1].To8(p)), int(channels[2].To8(p)), int(a));
+        }
+    }
+    // A file whose alpha is zero throughout was written by a program that left the byte
+    // unused: shown as it would be with no alpha, not as a blank white rectangle.
+    if (hasAlpha && !anyAlpha) {
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) line[x] |= 0xFF000000u;
+        }
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    return image;
+}
+
+// ---- PNG --------------------------------------------------------------------------
+
+// libpng reads through this from memory; running out of bytes is a truncated file.
+struct PngInput {
+    QByteArrayView bytes;
+    qsizetype at = 0;
+    bool ranOut = false;
+};
+
+void PngRead(png_structp png, png_bytep out, size_t count) {
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (count > size_t(input->bytes.size() - input->at)) {
+        input->ranOut = true;
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, input->bytes.data() + input->at, count);
+    input->at += qsizetype(count);
+}
+
+// libpng's own handlers print to stderr; ours stay quiet, and an error jumps back.
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// As with JPEG: everything touched after setjmp lives in the caller's frame.
+struct PngDecodeJob {
+    PngInput input;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Decoded result;
+    std::vector<png_bytep> rows;
+};
+
+// Qt's reader gets 16-bit files with a transparent colour wrong (washed out and half
+// transparent); libpng's own transforms compare that colour at the file's depth, then
+// scale every channel to 8 bits exactly.
+bool RunPngDecode(PngDecodeJob& job) {
+    png_structp png = job.png;
+    png_infop info = job.info;
+    if (setjmp(png_jmpbuf(png))) {
+        job.result.image = QImage();
+        job.result.error = job.input.ranOut ? DecodeError::Truncated : DecodeError::Corrupt;
+        return false;
+    }
+    png_set_read_fn(png, &job.input, PngRead);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Text and colour-profile chunks are decompressed in memory: bounded, so a small
+    // file cannot unpack into gigabytes.
+    png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
+    if (!SizeAllowed(width, height)) {
+        job.result.error = DecodeError::TooLarge;
+        return false;
+    }
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_expand(png);  // palette and low grey depths to 8 bits, tRNS to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);  // ARGB32 in memory is B, G, R, A
+    if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+#else
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        job.result.error = DecodeError::Corrupt;
+        return false;
+    }
+    job.result.image = QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (job.result.image.isNull()) {
+        job.result.error = DecodeError::TooLarge;
+        return false;
+    }
+    job.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.result.image.scanLine(int(y));
+    png_read_image(png, job.rows.data());
+    png_read_end(png, nullptr);
+    return true;
 }
 
 // Qt's readers for a format, with the size check done by us beforehand.
@@ -407,8 +654,20 @@ Decoded DecodeJpeg(QByteArrayView bytes) {
 }
 
 Decoded DecodeBmp(QByteArrayView bytes) {
-    Decoded d = CheckBmpHeader(bytes);
+    BmpLayout layout;
+    Decoded d = CheckBmpHeader(bytes, layout);
     if (!d.ok()) return d;
+    if (layout.bitCount == 16 || layout.bitCount == 32) {
+        BmpChannel channels[4];
+        Decoded masks = CheckBmpMasks(layout, channels);
+        if (!masks.ok()) {
+            masks.declaredSize = d.declaredSize;
+            return masks;
+        }
+        d.image = ReadBmpPixels(bytes, layout, channels);
+        if (d.image.isNull()) d.error = DecodeError::TooLarge;
+        return d;
+    }
     d.image = Normalised(ReadWithQt(bytes, "bmp"));
     if (d.image.isNull() || d.image.size() != d.declaredSize) {
         d.image = QImage();
@@ -445,12 +704,19 @@ Decoded DecodePng(QByteArrayView bytes) {
         d.error = DecodeError::Truncated;
         return d;
     }
-    d.image = Normalised(ReadWithQt(bytes, "png"));
-    if (d.image.isNull() || d.image.size() != d.declaredSize) {
-        d.image = QImage();
-        d.error = DecodeError::Corrupt;
+    PngDecodeJob job;
+    job.input.bytes = bytes;
+    job.result.declaredSize = d.declaredSize;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    if (!job.png || !job.info) {
+        png_destroy_read_struct(&job.png, nullptr, nullptr);
+        d.error = DecodeError::TooLarge;
+        return d;
     }
-    return d;
+    RunPngDecode(job);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    return job.result;
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality) {

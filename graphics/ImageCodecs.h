@@ -1,7 +1,8 @@
 #pragma once
-// Picture files as bytes: JPEG through libjpeg-turbo, BMP and PNG through Qt's image
-// reader and writer. Pure functions over memory, depending on nothing but libjpeg and
-// QtGui, so that the fuzzer can build them on their own.
+// Picture files as bytes: JPEG through libjpeg-turbo, PNG through libpng, BMP through
+// our own reader for 16 and 32 bits per pixel and Qt's for the rest; writing BMP and PNG
+// through Qt's writer. Pure functions over memory, depending on nothing but libjpeg,
+// libpng and QtGui, so that the fuzzer can build them on their own.
 //
 // Decoders never trust a file: the declared size is checked before any pixel memory
 // is allocated, a truncated or corrupt file is an error (never a half-filled picture),
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QString>
 
 namespace ImageCodecs {
 
@@ -28,9 +30,12 @@ enum class DecodeError {
 };
 
 struct Decoded {
-    QImage image;  // Format_RGB32, or ARGB32 for a PNG with transparency; null on error
+    QImage image;  // Format_RGB32, or ARGB32 for a picture with transparency; null on error
     DecodeError error = DecodeError::None;
     QSize declaredSize;  // as the header says, when the header could be read
+    // For Unsupported: what kind of picture it is, for a message that starts "不支持",
+    // as "每像素 2 位的 BMP 图像".
+    QString unsupported;
     bool ok() const { return error == DecodeError::None; }
 };
 

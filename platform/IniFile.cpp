@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -10,6 +9,8 @@
 #include <QTemporaryFile>
 #include <limits>
 #include <optional>
+
+#include "platform/FileRead.h"
 
 // A small INI reader and writer of our own rather than QSettings: section and key names
 // match without regard to case, values are stored as they are (QSettings quotes and
@@ -28,13 +29,15 @@ struct IniText {
     QString lineEnd = QStringLiteral("\n");
 };
 
-// nullopt when the file exists but cannot be read; a missing file is empty text.
+// nullopt when the name holds something we must not read or replace: a FIFO, a device,
+// a file over kIniByteLimit or one we cannot read. Reads then give the defaults, as for a
+// missing file (which is empty text), and writes leave it alone.
 std::optional<IniText> Load(const QString& path) {
     IniText text;
-    QFile file(path);
-    if (!file.exists()) return text;
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
+    FileRead::Result read = FileRead::ReadRegularFile(path, kIniByteLimit);
+    if (read.outcome == FileRead::Outcome::Missing) return text;
+    if (!read.ok()) return std::nullopt;
+    QByteArray& bytes = read.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     if (bytes.contains("\r\n")) text.lineEnd = QStringLiteral("\r\n");
     QString content = QString::fromUtf8(bytes);

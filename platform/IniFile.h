@@ -1,9 +1,14 @@
 #pragma once
 // INI files. They live beside the program file; where that folder is not writable,
 // in the user's configuration folder. A missing, unreadable or garbled file reads
-// as defaults; a write that cannot be made is dropped silently.
+// as defaults; a write that cannot be made is dropped silently. Only a regular file of
+// at most kIniByteLimit bytes is read: a FIFO, a device or a huge file reads as missing
+// and is never written over.
 
 #include <QString>
+
+// No settings file of ours comes near this; a longer one is not ours to read.
+inline constexpr qint64 kIniByteLimit = 1024 * 1024;
 
 class TIniFile {
 public:

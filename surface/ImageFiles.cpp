@@ -2,12 +2,12 @@
 
 #include "surface/ImageFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
 #include "graphics/Types.h"
 #include "platform/Dialogs.h"
+#include "platform/FileRead.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
@@ -34,6 +34,12 @@ QString Quoted(const QString& fileName) { return QStringLiteral("“") + fileNam
 
 QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
     using ImageCodecs::DecodeError;
+    // A sound file of a kind we do not read is told apart from a damaged one, first thing.
+    if (d.error == DecodeError::Unsupported) {
+        const QString what = d.unsupported.isEmpty() ? QStringLiteral("这种图像格式") : d.unsupported;
+        return QStringLiteral("不支持") + what + QStringLiteral("，无法打开图像文件") + Quoted(fileName) +
+               QStringLiteral("。");
+    }
     QString why;
     switch (d.error) {
         case DecodeError::Truncated:
@@ -41,9 +47,6 @@ QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
             break;
         case DecodeError::Corrupt:
             why = QStringLiteral("文件已损坏，或者不是这种格式的图像。");
-            break;
-        case DecodeError::Unsupported:
-            why = QStringLiteral("不支持这种图像格式。");
             break;
         case DecodeError::TooLarge:
             why = d.declaredSize.isValid() ? QStringLiteral("图像太大（%1 × %2 像素）。")
@@ -53,6 +56,7 @@ QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
             why +=
                 QStringLiteral("最大可打开 %1 × %1 像素、不超过 256 MiB 的图像。").arg(ImageCodecs::kMaxSide);
             break;
+        case DecodeError::Unsupported:
         case DecodeError::None:
             break;
     }
@@ -135,27 +139,26 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
                          QStringLiteral("：只能打开扩展名为 .bmp、.jpg、.jpeg 或 .png 的图像文件。");
         return loaded;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.failure =
-            QStringLiteral("无法读取文件") + Quoted(fileName) + QStringLiteral("：") + file.errorString();
-        return loaded;
-    }
+    // No picture within the limits needs a larger file, whatever its format. A FIFO or a
+    // device chosen in the dialog is refused at once rather than waited on.
+    const FileRead::Result read = FileRead::ReadRegularFile(fileName, kMaxPictureFileBytes);
     ImageCodecs::Decoded decoded;
-    // No picture within the limits needs a larger file, whatever its format.
-    if (file.size() > ImageCodecs::kMaxPixelBytes + 1024 * 1024) {
+    if (read.outcome == FileRead::Outcome::TooLarge) {
         decoded.error = ImageCodecs::DecodeError::TooLarge;
+    } else if (!read.ok()) {
+        loaded.failure = QStringLiteral("无法读取文件") + Quoted(fileName) + QStringLiteral("：") +
+                         FileRead::ReasonText(read) + QStringLiteral("。");
+        return loaded;
     } else {
-        const QByteArray bytes = file.readAll();
         switch (kind) {
             case FileKind::Bmp:
-                decoded = ImageCodecs::DecodeBmp(bytes);
+                decoded = ImageCodecs::DecodeBmp(read.bytes);
                 break;
             case FileKind::Jpeg:
-                decoded = ImageCodecs::DecodeJpeg(bytes);
+                decoded = ImageCodecs::DecodeJpeg(read.bytes);
                 break;
             case FileKind::Png:
-                decoded = ImageCodecs::DecodePng(bytes);
+                decoded = ImageCodecs::DecodePng(read.bytes);
                 break;
             case FileKind::Unknown:
                 break;

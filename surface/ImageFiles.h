@@ -37,6 +37,9 @@ struct LoadedPicture {
     QString failure;  // empty on success
 };
 LoadedPicture LoadPictureFile(const QString& fileName);
+// The most bytes a picture file may have: the largest picture allowed, stored without
+// compression, and room for its headers.
+inline constexpr qint64 kMaxPictureFileBytes = ImageCodecs::kMaxPixelBytes + 1024 * 1024;
 
 // Where a picture of the given size lies on a screen: kept as it is when smaller than
 // the screen both ways, else scaled to fill the screen's width or height with its

@@ -2,6 +2,7 @@
 // files in a temporary folder and the file names, questions and messages scripted.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "SurfaceFixture.h"
@@ -669,19 +671,40 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
     QByteArray lying = ImageCodecs::EncodeBmp(Noise(64, 48, 2));
     qToLittleEndian<qint32>(480, lying.data() + 22);  // claims ten times the rows it holds
 
+    QByteArray twoBit = ImageCodecs::EncodeBmp(Noise(4, 4, 3));
+    qToLittleEndian<quint16>(2, twoBit.data() + 28);  // a sound header of a kind we do not read
+    QByteArray twelveBit = jpeg;
+    const qsizetype frame = twelveBit.indexOf("\xFF\xC0");
+    twelveBit[frame + 1] = char(0xC1);
+    twelveBit[frame + 4] = char(12);
+
+    // Names that are not files: a FIFO with no writer would block open() for good, and
+    // a device would be read until memory runs out.
+    const auto fifo = [](const QString& p) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    };
+    const auto zero = [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); };
+    const auto folder = [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); };
+
     struct Case {
         const char* name;
-        QByteArray bytes;  // null: no file at all
+        QByteArray bytes;  // null: no file at all, or what make puts there
         const char* detail;
+        std::function<void(const QString&)> make;
     };
     const Case cases[] = {
-        {"truncated.jpg", jpeg.left(jpeg.size() * 2 / 3), ""},
-        {"random.jpg", random, ""},
-        {"lying.bmp", lying, ""},
-        {"huge.jpg", huge, "60000 × 60000"},
-        {"random.png", random, ""},
-        {"missing.jpg", QByteArray(), ""},
-        {"picture.gif", random, ""},
+        {"truncated.jpg", jpeg.left(jpeg.size() * 2 / 3), "", {}},
+        {"random.jpg", random, "", {}},
+        {"lying.bmp", lying, "", {}},
+        {"huge.jpg", huge, "60000 × 60000", {}},
+        {"random.png", random, "", {}},
+        {"missing.jpg", QByteArray(), "", {}},
+        {"picture.gif", random, "", {}},
+        {"fifo.bmp", QByteArray(), "无法读取文件", fifo},
+        {"zero.jpg", QByteArray(), "无法读取文件", zero},
+        {"folder.png", QByteArray(), "无法读取文件", folder},
+        {"two-bit.bmp", twoBit, "不支持每像素 2 位的 BMP 图像", {}},
+        {"twelve-bit.jpg", twelveBit, "不支持精度为 12 位的 JPEG 图像", {}},
     };
 
     Stroke(1);
@@ -697,11 +720,16 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         if (!c.bytes.isNull()) WriteAll(path, c.bytes);
+        if (c.make) c.make(path);
         dialogs.ClearRecords();
         Open(path);
         ASSERT_EQ(dialogs.Messages().size(), 1);
-        EXPECT_TRUE(dialogs.Messages().front().contains(path)) << dialogs.Messages().front().toStdString();
-        EXPECT_TRUE(dialogs.Messages().front().contains(QString::fromUtf8(c.detail)));
+        const QString message = dialogs.Messages().front();
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.detail))) << message.toStdString();
+        // Only a sound file of a kind not read is called unsupported, and it says so first.
+        EXPECT_EQ(message.contains(QStringLiteral("不支持")), message.startsWith(QStringLiteral("不支持")))
+            << message.toStdString();
         EXPECT_EQ(Picture(), picture);
         EXPECT_EQ(MainToolbar->HistoryCount, count);
         EXPECT_EQ(MainToolbar->RedoCount, redo);

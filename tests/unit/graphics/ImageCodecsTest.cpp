@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "graphics/ImageCodecs.h"
+#include "graphics/TBitmap.h"
 
 // After <cstdio>: jpeglib.h needs size_t and FILE declared.
 #include <jpeglib.h>
+#include <png.h>
 
 using namespace ImageCodecs;
 
@@ -57,6 +61,11 @@ Difference Compare(const QImage& a, const QImage& b) {
         }
     d.mean = double(sum) / (3.0 * a.width() * a.height());
     return d;
+}
+
+int ChannelDistance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 bool AllOpaque(const QImage& image) {
@@ -373,4 +382,438 @@ TEST(ImageCodecsTest, EncodersLayTransparencyOverWhite) {
     ASSERT_TRUE(jpeg.ok());
     EXPECT_GE(qRed(jpeg.image.pixel(2, 2)), 250);
     EXPECT_TRUE(EncodeJpeg(QImage()).isEmpty());
+}
+
+namespace {
+
+// ---- PNG files written by hand, for the variants Qt's writer never makes ----------
+
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= uchar(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(v, b.data());
+    return b;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type, 4) + data;
+    return BigEndian32(quint32(data.size())) + body + BigEndian32(Crc32(body));
+}
+
+// Rows are the raw samples of each row, without the filter byte.
+QByteArray HandPng(int w, int h, int depth, int colourType, const std::vector<QByteArray>& rows,
+                   const QByteArray& extraChunks) {
+    QByteArray header = BigEndian32(quint32(w)) + BigEndian32(quint32(h));
+    header += char(depth);
+    header += char(colourType);
+    header += QByteArray(3, '\0');
+    QByteArray raw;
+    for (const QByteArray& row : rows) raw += '\0' + row;
+    const QByteArray zlib = qCompress(raw).mid(4);  // qCompress puts the length in front
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + extraChunks +
+           PngChunk("IDAT", zlib) + PngChunk("IEND", QByteArray());
+}
+
+QByteArray Samples16(std::initializer_list<quint16> values) {
+    QByteArray b;
+    for (quint16 v : values) {
+        b += char(v >> 8);
+        b += char(v & 0xFF);
+    }
+    return b;
+}
+
+// A 16-bit sample as an 8-bit one, rounded.
+int To8(quint32 v, quint32 max) { return int(std::lround(v * 255.0 / max)); }
+
+// A colour laid over white, as the program shows a picture with transparency.
+QRgb OverWhite(QRgb p) {
+    const int a = qAlpha(p);
+    auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)));
+}
+
+}  // namespace
+
+// The transparent colour of a 16-bit file is compared at 16 bits: a colour that differs
+// from it only in the low byte is opaque, and every opaque colour is the file's.
+TEST(ImageCodecsTest, PngTransparentColourAndSixteenBitSamples) {
+    const quint16 key[3] = {0x1234, 0x5678, 0x9ABC};
+    const QByteArray rgbKey = PngChunk("tRNS", Samples16({key[0], key[1], key[2]}));
+    const QByteArray greyKey = PngChunk("tRNS", Samples16({0x4000}));
+    const QByteArray rgb8Key = PngChunk("tRNS", QByteArray("\x00\x0A\x00\x14\x00\x1E", 6));
+    const QByteArray palette = PngChunk("PLTE", QByteArray("\xFF\x00\x00\x00\x00\xFF", 6));
+    const QByteArray paletteAlpha = PngChunk("tRNS", QByteArray("\x40", 1));  // entry 0 a quarter opaque
+    auto rgb16 = [](quint16 r, quint16 g, quint16 b) {
+        return qRgb(To8(r, 65535), To8(g, 65535), To8(b, 65535));
+    };
+    struct Case {
+        const char* name;
+        QByteArray png;
+        std::vector<QRgb> expected;  // row by row, as ARGB before it is laid over white
+    };
+    const Case cases[] = {
+        {"16-bit RGB with a transparent colour",
+         HandPng(2, 2, 16, 2,
+                 {Samples16({key[0], key[1], key[2], 0x1235, key[1], key[2]}),
+                  Samples16({0xFFFF, 0, 0, 0x8080, 0x4040, 0x2020})},
+                 rgbKey),
+         {0x00000000u, rgb16(0x1235, key[1], key[2]), rgb16(0xFFFF, 0, 0), rgb16(0x8080, 0x4040, 0x2020)}},
+        {"16-bit grey with a transparent grey",
+         HandPng(3, 1, 16, 0, {Samples16({0x4000, 0x4001, 0xC000})}, greyKey),
+         {0x00000000u, qRgb(To8(0x4001, 65535), To8(0x4001, 65535), To8(0x4001, 65535)),
+          qRgb(To8(0xC000, 65535), To8(0xC000, 65535), To8(0xC000, 65535))}},
+        {"8-bit RGB with a transparent colour",
+         HandPng(2, 1, 8, 2, {QByteArray("\x0A\x14\x1E\x0A\x14\x1F", 6)}, rgb8Key),
+         {0x00000000u, qRgb(10, 20, 31)}},
+        {"16-bit RGB with alpha",
+         HandPng(2, 1, 16, 6, {Samples16({0xFFFF, 0x0000, 0x0000, 0x8000, 0x1000, 0x2000, 0x3000, 0xFFFF})},
+                 QByteArray()),
+         {qRgba(255, 0, 0, To8(0x8000, 65535)),
+          qRgba(To8(0x1000, 65535), To8(0x2000, 65535), To8(0x3000, 65535), 255)}},
+        {"palette with alpha",
+         HandPng(2, 1, 8, 3, {QByteArray("\x00\x01", 2)}, palette + paletteAlpha),
+         {qRgba(255, 0, 0, 0x40), qRgb(0, 0, 255)}},
+        {"2-bit grey",
+         HandPng(4, 1, 2, 0, {QByteArray("\x1B", 1)}, QByteArray()),
+         {qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = DecodePng(c.png);
+        ASSERT_TRUE(d.ok()) << int(d.error);
+        const int w = d.image.width();
+        ASSERT_EQ(qsizetype(w) * d.image.height(), qsizetype(c.expected.size()));
+        const bool transparent =
+            std::any_of(c.expected.begin(), c.expected.end(), [](QRgb p) { return qAlpha(p) != 255; });
+        EXPECT_EQ(d.image.format(), transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "pixel " << i);
+            const QRgb got = d.image.pixel(int(i) % w, int(i) / w);
+            const QRgb want = c.expected[i];
+            EXPECT_EQ(qAlpha(got), qAlpha(want));
+            if (qAlpha(want) != 0) {
+                EXPECT_EQ(got, want) << std::hex << got << " " << want;
+            }
+        }
+        // Shown over white, as the picture is placed on the surface.
+        TBitmap shown;
+        shown.Assign(d.image);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const QRgb got = shown.Image().pixel(int(i) % w, int(i) / w);
+            EXPECT_LE(ChannelDistance(got, OverWhite(c.expected[i])), 1) << "pixel " << i;
+        }
+    }
+}
+
+TEST(ImageCodecsTest, DamagedHandMadePngsAreRefused) {
+    const QByteArray good = HandPng(2, 1, 8, 2, {QByteArray("\x01\x02\x03\x04\x05\x06", 6)}, QByteArray());
+    ASSERT_TRUE(DecodePng(good).ok());
+    const qsizetype idat = good.indexOf("IDAT");
+    QByteArray badCrc = good;
+    badCrc[idat + 6] = char(badCrc[idat + 6] ^ 0x55);  // inside the compressed data
+    QByteArray badDepth = good;
+    badDepth[24] = 7;
+    const QByteArray shortRows =
+        HandPng(4, 2, 8, 2, {QByteArray("\x01\x02\x03", 3)}, QByteArray());  // one short row of two
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        DecodeError error;
+    };
+    const Case cases[] = {
+        {"data damaged", badCrc, DecodeError::Corrupt},
+        {"7 bits per sample", badDepth, DecodeError::Corrupt},
+        {"rows missing", shortRows, DecodeError::Corrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = DecodePng(c.bytes);
+        EXPECT_EQ(d.error, c.error);
+        EXPECT_TRUE(d.image.isNull());
+    }
+}
+
+namespace {
+
+// ---- Bit-field BMPs -----------------------------------------------------------
+
+// A 16- or 32-bit BMP with the given masks (red, green, blue, alpha) and header size: the
+// masks lie in the header from 52 bytes on, after it for a 40-byte one. Pixels are row by
+// row from the top; stored bottom-up unless topDown.
+QByteArray BitfieldBmp(int w, int h, int bits, quint32 compression, int headerSize,
+                       std::array<quint32, 4> masks, const std::vector<quint32>& pixels,
+                       bool topDown = false) {
+    const int maskBytes = headerSize == 40 ? (compression == 6 ? 16 : compression == 3 ? 12 : 0) : 0;
+    const int offBits = 14 + headerSize + maskBytes;
+    const int rowBytes = (w * bits + 31) / 32 * 4;
+    QByteArray b(offBits + rowBytes * h, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(quint32(b.size()), b.data() + 2);
+    qToLittleEndian<quint32>(quint32(offBits), b.data() + 10);
+    qToLittleEndian<quint32>(quint32(headerSize), b.data() + 14);
+    qToLittleEndian<qint32>(w, b.data() + 18);
+    qToLittleEndian<qint32>(topDown ? -h : h, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(quint16(bits), b.data() + 28);
+    qToLittleEndian<quint32>(compression, b.data() + 30);
+    const int maskCount = headerSize >= 56 || compression == 6 ? 4 : 3;
+    if (compression != 0)
+        for (int i = 0; i < maskCount; ++i) qToLittleEndian<quint32>(masks[i], b.data() + 54 + 4 * i);
+    for (int y = 0; y < h; ++y) {
+        char* row = b.data() + offBits + rowBytes * (topDown ? y : h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const quint32 p = pixels[size_t(y * w + x)];
+            if (bits == 16)
+                qToLittleEndian<quint16>(quint16(p), row + 2 * x);
+            else
+                qToLittleEndian<quint32>(p, row + 4 * x);
+        }
+    }
+    return b;
+}
+
+// The colour a pixel has under the masks, worked out channel by channel.
+QRgb Expected(quint32 p, std::array<quint32, 4> masks) {
+    int c[4] = {0, 0, 0, 255};
+    for (int i = 0; i < 4; ++i) {
+        const quint32 m = masks[i];
+        if (m == 0) continue;
+        int shift = 0;
+        while (!((m >> shift) & 1u)) ++shift;
+        c[i] = To8((p & m) >> shift, m >> shift);
+    }
+    return qRgba(c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+// Every channel, whatever its width, is scaled to 8 bits exactly: white is 255 in each,
+// an 11-bit channel is not black, a 2-bit one not shifted.
+TEST(ImageCodecsTest, BitfieldBmpsShowEveryChannelAtItsValue) {
+    using Masks = std::array<quint32, 4>;
+    struct Case {
+        const char* name;
+        int bits;
+        quint32 compression;
+        int headerSize;
+        Masks masks;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"rgb32-111110", 32, 3, 40, {0xFFE00000u, 0x001FFC00u, 0x000003FFu, 0}, false},
+        {"rgb32-7187", 32, 3, 124, {0xFE000000u, 0x01000000u, 0x00FF0000u, 0}, false},
+        {"rgb16-231", 16, 3, 40, {0x0030u, 0x000Eu, 0x0001u, 0}, false},
+        {"rgb16-565", 16, 3, 40, {0xF800u, 0x07E0u, 0x001Fu, 0}, false},
+        {"rgb16-555 without masks", 16, 0, 40, {0x7C00u, 0x03E0u, 0x001Fu, 0}, false},
+        {"rgba16-4444", 16, 3, 124, {0x0F00u, 0x00F0u, 0x000Fu, 0xF000u}, true},
+        {"rgba16-1924", 16, 3, 108, {0x1FF0u, 0x000Cu, 0x0003u, 0x8000u}, true},
+        {"rgba32-1010102", 32, 3, 124, {0x3FF00000u, 0x000FFC00u, 0x000003FFu, 0xC0000000u}, true},
+        {"rgba32-81284 in a 56-byte header",
+         32,
+         3,
+         56,
+         {0xFF000000u, 0x00000FFFu, 0x00FF0000u, 0x0000F000u},
+         true},
+        {"alpha bit fields after a 40-byte header",
+         32,
+         6,
+         40,
+         {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each channel at zero, one, its top, full, and a mix: 3 × 4 pixels.
+        const quint32 all = c.masks[0] | c.masks[1] | c.masks[2] | c.masks[3];
+        std::vector<quint32> pixels;
+        for (quint32 m : c.masks) {
+            const quint32 low = m & (0u - m);
+            pixels.push_back(m ? low : 0);
+            pixels.push_back(m ? (m & ~low) : 0);
+        }
+        pixels.push_back(all);
+        pixels.push_back(0);
+        pixels.push_back(0x5A5A5A5Au & all);
+        pixels.push_back(0xA5A5A5A5u & all);
+        const QByteArray bmp = BitfieldBmp(4, 3, c.bits, c.compression, c.headerSize, c.masks, pixels);
+        const Decoded d = DecodeBmp(bmp);
+        ASSERT_TRUE(d.ok()) << int(d.error);
+        ASSERT_EQ(d.image.size(), QSize(4, 3));
+        EXPECT_EQ(d.image.format(), c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int i = 0; i < 12; ++i) {
+            const QRgb want = Expected(pixels[size_t(i)], c.masks);
+            EXPECT_EQ(d.image.pixel(i % 4, i / 4), want)
+                << "pixel " << i << ": " << std::hex << d.image.pixel(i % 4, i / 4) << " for " << want;
+        }
+        const QRgb white = d.image.pixel(0, 2);
+        EXPECT_EQ(white, qRgb(255, 255, 255));
+    }
+}
+
+TEST(ImageCodecsTest, BmpAlphaOnlyWhereTheFileHasIt) {
+    const std::array<quint32, 4> argb = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    // BI_RGB's fourth byte is padding, even when it is not zero.
+    const Decoded fake = DecodeBmp(BitfieldBmp(2, 1, 32, 0, 40, argb, {0x10203040u, 0x00FF0000u}));
+    ASSERT_TRUE(fake.ok());
+    EXPECT_EQ(fake.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(fake.image.pixel(0, 0), qRgb(0x20, 0x30, 0x40));
+    EXPECT_EQ(fake.image.pixel(1, 0), qRgb(255, 0, 0));
+
+    // An alpha mask with zero alpha throughout: the byte was left unused.
+    const Decoded unused = DecodeBmp(BitfieldBmp(2, 1, 32, 3, 124, argb, {0x00203040u, 0x00FF0000u}));
+    ASSERT_TRUE(unused.ok());
+    EXPECT_EQ(unused.image.pixel(0, 0), qRgb(0x20, 0x30, 0x40));
+    EXPECT_EQ(qAlpha(unused.image.pixel(1, 0)), 255);
+
+    // Real alpha is kept, and shown over white.
+    const Decoded real = DecodeBmp(BitfieldBmp(2, 1, 32, 3, 124, argb, {0x00FF0000u, 0x800000FFu}));
+    ASSERT_TRUE(real.ok());
+    EXPECT_EQ(real.image.pixel(0, 0), qRgba(255, 0, 0, 0));
+    EXPECT_EQ(real.image.pixel(1, 0), qRgba(0, 0, 255, 0x80));
+    TBitmap shown;
+    shown.Assign(real.image);
+    EXPECT_EQ(shown.Image().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_LE(ChannelDistance(shown.Image().pixel(1, 0), qRgb(127, 127, 255)), 1);
+
+    // Top-down rows.
+    const std::array<quint32, 4> rgb = {0xF800u, 0x07E0u, 0x001Fu, 0};
+    const Decoded topDown = DecodeBmp(BitfieldBmp(1, 2, 16, 3, 40, rgb, {0xF800u, 0x001Fu}, true));
+    ASSERT_TRUE(topDown.ok());
+    EXPECT_EQ(topDown.image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(topDown.image.pixel(0, 1), qRgb(0, 0, 255));
+}
+
+// A sound file of a kind we do not read says what it is; a damaged one stays damaged.
+TEST(ImageCodecsTest, UnsupportedFilesSayWhatTheyAre) {
+    const std::array<quint32, 4> rgb = {0xF800u, 0x07E0u, 0x001Fu, 0};
+    QByteArray twoBit = BmpHeader(4, 1, 2, 0, 0, 4, 54 + 16 + 4);
+    twoBit += QByteArray(4, '\x1B');
+    QByteArray sixtyFour = BmpHeader(1, 1, 64, 0, 0, 0, 54 + 8);
+    sixtyFour += QByteArray(8, '\0');
+    QByteArray embeddedPng = BmpHeader(1, 1, 0, 5, 8, 0, 54 + 8);
+    embeddedPng += QByteArray(8, '\0');
+    QByteArray cmyk = BmpHeader(1, 1, 32, 11, 4, 0, 54 + 4);
+    cmyk += QByteArray(4, '\0');
+    QByteArray masksNoRoom = BitfieldBmp(1, 1, 16, 3, 40, rgb, {0});
+    qToLittleEndian<quint32>(54, masksNoRoom.data() + 10);  // pixels said to start where the masks are
+    const QByteArray jpeg = EncodeJpeg(Gradient(16, 16));
+    auto withFrame = [&jpeg](uchar marker, uchar precision) {
+        QByteArray b = jpeg;
+        const qsizetype at = b.indexOf("\xFF\xC0");
+        b[at + 1] = char(marker);
+        b[at + 4] = char(precision);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Decoded decoded;
+        DecodeError error;
+        const char* names;  // in the text of what is not supported
+    };
+    const Case cases[] = {
+        {"2-bit BMP", DecodeBmp(twoBit), DecodeError::Unsupported, "2 位"},
+        {"64-bit BMP", DecodeBmp(sixtyFour), DecodeError::Unsupported, "64 位"},
+        {"BMP holding a PNG", DecodeBmp(embeddedPng), DecodeError::Unsupported, "PNG"},
+        {"CMYK BMP", DecodeBmp(cmyk), DecodeError::Unsupported, "压缩"},
+        {"masks with gaps", DecodeBmp(BitfieldBmp(1, 1, 16, 3, 40, {0x0F0Fu, 0x00F0u, 0, 0}, {0})),
+         DecodeError::Unsupported, "不连续"},
+        {"12-bit JPEG", DecodeJpeg(withFrame(0xC1, 12)), DecodeError::Unsupported, "12 位"},
+        {"lossless JPEG", DecodeJpeg(withFrame(0xC3, 8)), DecodeError::Unsupported, "无损"},
+        {"overlapping masks", DecodeBmp(BitfieldBmp(1, 1, 16, 3, 40, {0xFF00u, 0x0FF0u, 0x000Fu, 0}, {0})),
+         DecodeError::Corrupt, ""},
+        {"mask wider than the pixel",
+         DecodeBmp(BitfieldBmp(1, 1, 16, 3, 40, {0x1F0000u, 0x07E0u, 0x1Fu, 0}, {0})), DecodeError::Corrupt,
+         ""},
+        {"masks where the pixels are", DecodeBmp(masksNoRoom), DecodeError::Corrupt, ""},
+        {"masks cut off", DecodeBmp(BitfieldBmp(1, 1, 16, 3, 40, rgb, {0}).left(60)), DecodeError::Truncated,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.decoded.error, c.error);
+        EXPECT_TRUE(c.decoded.image.isNull());
+        if (c.error == DecodeError::Unsupported) {
+            EXPECT_TRUE(c.decoded.unsupported.contains(QString::fromUtf8(c.names)))
+                << c.decoded.unsupported.toStdString();
+        }
+    }
+}
+
+// A picture from a camera opens: the limits are far above it.
+TEST(ImageCodecsTest, CameraSizedJpegOpens) {
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(qRgb(90, 140, 200));
+    const Decoded d = DecodeJpeg(EncodeJpeg(photo));
+    ASSERT_TRUE(d.ok()) << int(d.error);
+    EXPECT_EQ(d.image.size(), QSize(6000, 4000));
+    EXPECT_LE(ChannelDistance(d.image.pixel(3000, 2000), qRgb(90, 140, 200)), 3);
+}
+
+namespace {
+
+// An interlaced 16-bit RGB PNG with a transparent colour, written by libpng itself.
+QByteArray InterlacedPng(int w, int h, const std::vector<quint16>& samples, const quint16 key[3]) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), qsizetype(n));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 transparent{};
+    transparent.red = key[0];
+    transparent.green = key[1];
+    transparent.blue = key[2];
+    png_set_tRNS(png, info, nullptr, 0, &transparent);
+    QByteArray rows;
+    for (quint16 v : samples) rows += Samples16({v});
+    std::vector<png_bytep> pointers(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) pointers[size_t(y)] = reinterpret_cast<png_bytep>(rows.data()) + y * w * 6;
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageCodecsTest, InterlacedSixteenBitPngWithTransparentColour) {
+    const int w = 9, h = 7;  // more than one Adam7 block, not a whole one
+    const quint16 key[3] = {0x0101, 0x0202, 0x0303};
+    std::vector<quint16> samples;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool hole = (x + y) % 3 == 0;
+            samples.push_back(hole ? key[0] : quint16(x * 7000 + 1));
+            samples.push_back(hole ? key[1] : quint16(y * 9000 + 2));
+            samples.push_back(hole ? key[2] : quint16(0x0303 + 1));  // the key's blue, one higher
+        }
+    const Decoded d = DecodePng(InterlacedPng(w, h, samples, key));
+    ASSERT_TRUE(d.ok()) << int(d.error);
+    ASSERT_EQ(d.image.size(), QSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const QRgb p = d.image.pixel(x, y);
+            if ((x + y) % 3 == 0) {
+                EXPECT_EQ(qAlpha(p), 0);
+            } else {
+                EXPECT_EQ(p, qRgb(To8(x * 7000 + 1, 65535), To8(y * 9000 + 2, 65535), To8(0x0304, 65535)));
+            }
+        }
 }

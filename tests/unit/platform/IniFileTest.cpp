@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <random>
 
 #include "platform/IniFile.h"
@@ -146,6 +148,49 @@ TEST_F(IniFileTest, UnwritableLocationsFailQuietly) {
     EXPECT_FALSE(nowhere.WriteInteger("option", "top", 300));
     EXPECT_EQ(nowhere.ReadInteger("option", "top", 42), 42);
     EXPECT_EQ(ReadFile("plain"), QByteArray("x"));
+}
+
+// What a settings file's name may point at besides a settings file. Each reads as a
+// missing file, at once, and none is written over: a FIFO would hang the start, a
+// device would grow the program until it is killed, and a write would replace what
+// the name points at (as root, /dev/zero itself).
+TEST_F(IniFileTest, FilesThatAreNotSettingsReadAsMissingAndAreLeftAlone) {
+    const QByteArray head("[option]\ntop=300\n");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }},
+        {"link to /dev/urandom", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/urandom", p)); }},
+        {"one byte over the limit",
+         [&](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(head + QByteArray(kIniByteLimit + 1 - head.size(), ';'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf("option.ini");
+        QFile::remove(path);
+        c.make(path);
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        TIniFile ini("option.ini");
+        EXPECT_EQ(ini.ReadInteger("option", "top", 42), 42);
+        EXPECT_EQ(ini.ReadString("option", "top", "none"), "none");
+        EXPECT_FALSE(ini.WriteInteger("option", "top", 7));
+        struct stat after;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the name was given to another file";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+    // A file of exactly the limit is still a settings file.
+    WriteFile("option.ini", head + QByteArray(kIniByteLimit - head.size(), ';'));
+    EXPECT_EQ(TIniFile("option.ini").ReadInteger("option", "top", 42), 300);
 }
 
 TEST(IniFolderTest, ProgramFolderWhenWritableElseConfigFolder) {
