@@ -34,7 +34,7 @@ QString Quoted(const QString& fileName) { return QStringLiteral("“") + fileNam
 
 QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
     using ImageCodecs::DecodeError;
-    // A sound file of a kind we do not read is told apart from a damaged one, first thing.
+    // A valid file of a kind we do not read is told apart from a damaged one, first thing.
     if (d.error == DecodeError::Unsupported) {
         const QString what = d.unsupported.isEmpty() ? QStringLiteral("这种图像格式") : d.unsupported;
         return QStringLiteral("不支持") + what + QStringLiteral("，无法打开图像文件") + Quoted(fileName) +
