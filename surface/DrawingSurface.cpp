@@ -331,7 +331,9 @@ int DrawingSurface::NextStateSlot() {
 void DrawingSurface::ToolChanged(int previousTool) {
     const bool midDrag = (ButtonDown || PressUnderWay) && Toolbar().DrawMode;
     if (const Tool* previous = ToolFor(previousTool)) previous->Abandon(*this);
-    DismissSelection();
+    // A selection at rest stays: its frame works with every tool, and the next release
+    // with another tool ends it. One in the middle of a drag is cut short.
+    if (ButtonDown || PressUnderWay) DismissSelection();
     EndDrag();
     // A tool changed by key in the middle of a pen stroke: what the stroke drew is ink,
     // not a preview, and becomes a step as its release would have made it; otherwise the
@@ -410,9 +412,12 @@ void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int
     if (PageControl1->isVisible()) PageControl1->raise();
     if (Panel1->isVisible()) Panel1->raise();
 
+    PressTakenBySelection = false;
     if (SelectionActive) {
-        if (const SelectionLayer* selection = TheSelectionLayer(); selection && selection->PressTest(*this))
+        if (const SelectionLayer* selection = TheSelectionLayer(); selection && selection->PressTest(*this)) {
+            PressTakenBySelection = true;
             return;
+        }
     }
     if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) RunToolStep(tool, [&] { tool->Press(*this); });
 }
@@ -469,6 +474,10 @@ void DrawingSurface::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X
         return;
     }
     if (Toolbar().DrawMode && !StrokeAborted) {
+        // A drag of the selection's piece, handle or turn ends as such, whatever the tool.
+        if (const SelectionLayer* selection = TheSelectionLayer();
+            selection && PressTakenBySelection && selection->Release(*this))
+            return;
         if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) {
             bool finished = true;
             if (!RunToolStep(tool, [&] { finished = tool->Release(*this); })) finished = true;

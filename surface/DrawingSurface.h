@@ -92,6 +92,8 @@ public:
     // From a press on the picture to its release, even when the tool has already
     // finished with the press (a stamped mark clears ButtonDown at once).
     bool PressUnderWay = false;
+    // The selection layer took this press (the current tool's press step did not run).
+    bool PressTakenBySelection = false;
 
     // What a tool family remembers between events, created on first use and gone
     // with the surface. T is default-constructible or constructible from the surface.

@@ -50,13 +50,19 @@ struct ToolRegistration {
 class SelectionLayer {
 public:
     virtual ~SelectionLayer() = default;
-    // Press on the picture while a selection is active; true ends the press there.
+    // Press on the picture while a selection is active; true ends the press there (the
+    // current tool's press step does not run), whether it ended the selection or began
+    // a drag of the piece, a handle or the turn, whatever the current tool is.
     virtual bool PressTest(DrawingSurface&) const = 0;
+    // The release of a press that began such a drag: finishes it and returns true, and
+    // the current tool's release step does not run. False when no such drag is under way.
+    virtual bool Release(DrawingSurface&) const { return false; }
     // Drag with the button down while a selection is active; true when a handle
     // took the move, false to fall through to the tool and the move state.
     virtual bool Drag(DrawingSurface&) const = 0;
-    // The selection is dropped (a zoom step, undo, redo, clear-all, a tool change,
-    // switch-off): remove its frame and any drag in progress from the picture.
+    // The selection is dropped (a zoom step, undo, redo, clear-all, a tool change in the
+    // middle of a drag, switch-off): remove its frame and any drag in progress from the
+    // picture.
     virtual void Dismiss(DrawingSurface&) const {}
     // Every move with the button up while a selection is active: the hover cursor.
     virtual void Hover(DrawingSurface&) const {}

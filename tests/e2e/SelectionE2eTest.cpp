@@ -39,6 +39,33 @@ QRect SwitchOnAndDrawL(const std::function<QRect()>& switchOn) {
     return toolbar;
 }
 
+// A selection outlives a change of tool: with 画直线 chosen, a drag inside its body moves
+// the piece and draws no line.
+TEST_F(Pemblo, AfterChoosingTheLineToolADragInsideTheSelectionMovesIt) {
+    const QRect toolbar = SwitchOnAndDrawL([this] { return SwitchOn(); });
+    const QPoint panel6 = toolbar.topLeft() + QPoint(38, 0);
+    ASSERT_TRUE(WaitFor([] {
+        const QImage s = GrabScreen();
+        return IsRed(s, 210, 160) && IsRed(s, 160, 200);
+    })) << "the figure was not drawn";
+    const QImage drawn = GrabScreen();
+    ClickAt(panel6 + QPoint(82 + 12, 73 + 12));  // 选择范围
+    Pump(200);
+    DragOnScreen({140, 140}, {280, 250});
+    ASSERT_TRUE(WaitFor([&] { return GrabScreen().pixel(136, 136) == (~drawn.pixel(136, 136) | 0xFF000000u); }))
+        << "no frame round the selection";
+    ClickAt(panel6 + QPoint(28 + 12, 24 + 12));  // 画直线
+    Pump(300);
+    EXPECT_EQ(GrabScreen().pixel(136, 136), ~drawn.pixel(136, 136) | 0xFF000000u) << "the frame went with the tool";
+    DragOnScreen({210, 195}, {510, 345}, 8);
+    EXPECT_TRUE(WaitFor([] {
+        const QImage s = GrabScreen();
+        return IsRed(s, 510, 310) && IsRed(s, 460, 350);
+    })) << "the piece did not move";
+    // The old place shows the frozen desktop: neither the L nor a line drawn by the drag.
+    EXPECT_EQ(Mismatches(GrabScreen(), {}, QRect(140, 140, 140, 110), {}), 0);
+}
+
 TEST_F(Pemblo, SelectionMovesTurnsMirrorsAndUndoes) {
     // On a busy machine the docked toolbar may not take a click at once: let it settle.
     Pump(1000);

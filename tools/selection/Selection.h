@@ -63,6 +63,7 @@ struct SelectionState {
     std::array<TPoint, 4> OutlineCorners{};
     // A drag step has changed the picture since the press.
     bool Dragged = false;
+    bool GestureUnderWay = false;  // a press took the piece, a handle or the turn; its release finishes it
 
     // Panel3's controls.
     QToolButton* SpeedButton7;                      // zoom in

@@ -188,6 +188,7 @@ void EndSelection(DrawingSurface& s) {
     st.SelRect = st.SelDragOrigin = st.SelHomeRect = TRect{};
     st.SelHandle = -1;
     st.Dragged = false;
+    st.GestureUnderWay = false;
     s.SelectionActive = false;
     s.Panel3->hide();
     st.Panel5->hide();
@@ -231,6 +232,8 @@ public:
                 st.SelDragOrigin = st.SelRect;
                 s.Image1->setCursor(Qt::PointingHandCursor);
                 st.SelHandle = 9;
+                st.GestureUnderWay = true;
+                s.RecordHistory = false;
                 StartTurnDrag(s);
             } else {
                 EndSelection(s);
@@ -241,7 +244,26 @@ public:
         HideFrame(s);
         st.SelHandle = HandleZone(st.SelRect, p, false);
         if (st.SelHandle == 0) FillCopy(s);
-        return false;
+        // A seam between handles grabs nothing: the press is the tool's.
+        if (st.SelHandle < 0) return false;
+        // The piece or a handle: whatever the tool, this press and its release are ours.
+        st.GestureUnderWay = true;
+        s.RecordHistory = false;
+        return true;
+    }
+
+    bool Release(DrawingSurface& s) const override {
+        SelectionState& st = Sel(s);
+        if (!st.GestureUnderWay) return false;
+        st.GestureUnderWay = false;
+        if (st.SelHandle == 9)
+            FinishTurnDrag(s);
+        else
+            CommitSelection(s);
+        // With another tool the release ends the selection: the frame goes, what was
+        // moved, stretched or turned stays.
+        if (Toolbar().CurrentTool != kSelectionTool && s.SelectionActive) EndSelection(s);
+        return true;
     }
 
     bool Drag(DrawingSurface& s) const override {

@@ -49,16 +49,9 @@ public:
         st.SelRect = st.BandRect;
     }
 
+    // A drag of the piece, a handle or the turn is the selection layer's to finish; this
+    // is the release of a rubber band.
     bool Release(DrawingSurface& s) const override {
-        SelectionState& st = Sel(s);
-        if (st.SelHandle >= 0 && st.SelHandle <= 8) {
-            CommitSelection(s);
-            return false;
-        }
-        if (st.SelHandle == 9) {
-            FinishTurnDrag(s);
-            return false;
-        }
         s.RecordHistory = true;
         EraseBand(s);
         const int dx = s.CurPoint.X - s.PressPoint.X, dy = s.CurPoint.Y - s.PressPoint.Y;
@@ -74,7 +67,13 @@ public:
 
     void Cancel(DrawingSurface& s) const override { EraseBand(s); }
 
-    void Abandon(DrawingSurface& s) const override { AbandonSelection(s); }
+    // A band being drawn goes. A selection at rest outlives a change of tool, since its
+    // frame works whatever the tool is; what else ends it (undo, clear-all, switch-off, a
+    // change of tool in the middle of a drag) dismisses it through the selection layer.
+    void Abandon(DrawingSurface& s) const override {
+        EraseBand(s);
+        if (!s.SelectionActive) EndSelection(s);
+    }
 };
 
 const SelectionTool tool;

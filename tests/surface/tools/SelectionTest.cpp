@@ -450,6 +450,38 @@ TEST_F(SelectionTest, RecolourSurvivesZoomOutAndCloning) {
     EXPECT_EQ(Picture().pixel(406, 106), ToQRgb(clGreen));
 }
 
+// Choosing another tool leaves a selection at rest as it is: a drag inside its body with
+// the new tool still moves the piece, and that release ends the selection; a press
+// outside it with the new tool ends it and draws.
+TEST_F(SelectionTest, ASelectionOutlivesAChangeOfToolUntilTheNextRelease) {
+    const QRect box(100, 100, 120, 80);
+    DrawFigure(box);
+    Select(QPoint(100, 100), QPoint(220, 180));
+    const QImage framed = Picture();
+    MainToolbar->ToolButtonClick(2);  // 画直线
+    EXPECT_TRUE(CurrentSurface->SelectionActive);
+    EXPECT_TRUE(CurrentSurface->Panel3->isVisible());
+    EXPECT_EQ(Picture(), framed) << "the frame or the piece changed with the tool";
+    const int steps = MainToolbar->HistoryCount;
+    Drag(QPoint(160, 140), QPoint(460, 340), 4);
+    EXPECT_FALSE(CurrentSurface->SelectionActive);
+    EXPECT_FALSE(CurrentSurface->Panel3->isVisible());
+    // The piece's red bar now lies 300 right and 200 down; no line was drawn.
+    EXPECT_EQ(Picture().pixel(410, 306), qRgb(255, 0, 0));
+    EXPECT_NE(Picture().pixel(110, 106), qRgb(255, 0, 0));
+    EXPECT_EQ(MainToolbar->HistoryCount, steps + 1) << "the move is one step, as with the selection tool";
+
+    // Outside the body, the new tool's press ends the selection and draws its line.
+    MainToolbar->ChooseTool(kSelectionTool);
+    Select(QPoint(400, 300), QPoint(520, 380));
+    MainToolbar->ToolButtonClick(2);
+    const QImage before = Newest();
+    Drag(QPoint(100, 600), QPoint(300, 600), 4);
+    EXPECT_FALSE(CurrentSurface->SelectionActive);
+    EXPECT_NE(Picture().pixel(200, 600), before.pixel(200, 600)) << "the line tool drew nothing";
+    EXPECT_EQ(Picture().pixel(410, 306), qRgb(255, 0, 0)) << "the piece moved";
+}
+
 // Whatever ends the selection in the middle of a drag (undo, a tool change, switching
 // off), the picture keeps no frame, band, outline or half-moved piece.
 TEST_F(SelectionTest, EndingDuringADragLeavesThePictureAsItWas) {
