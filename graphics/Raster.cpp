@@ -514,7 +514,7 @@ double CentreDistance2(const Vertex& centre, double x, double y) {
 
 }  // namespace
 
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style) {
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase) {
     if (coverage.Empty() || vertices.size() < 2) return;
     // One pixel of margin keeps the neighbours that corner pruning looks at.
     const QRect area = coverage.Box().adjusted(-1, -1, 1, 1);
@@ -570,7 +570,7 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
         }
         last = &cur;
         // Where an outline crosses itself, a dash wins over a gap.
-        if (isOn(cur.step - pruned)) {
+        if (isOn(cur.step - pruned + phase)) {
             coverage.Set(cur.x, cur.y, Coverage::kPen);
         } else if (coverage.Get(cur.x, cur.y) != Coverage::kPen) {
             coverage.Set(cur.x, cur.y, Coverage::kGap);

@@ -156,7 +156,9 @@ struct Vertex {
 // out its end pixel, so a closed outline (last vertex equal to the first) draws each
 // pixel once and an open one leaves out the final point. The style's dash pattern runs
 // on along the whole outline, pixel by pixel. Writes kPen and kGap into coverage.
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style);
+// phase: how much of the style's pattern the outline has already used before its first
+// pixel.
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase = 0);
 
 // Pattern run lengths (on, off, on, ...) of the cosmetic styles; empty for solid.
 const std::vector<int>& DashPattern(TPenStyle style);

@@ -60,6 +60,7 @@ struct Figure {
     // wide one): rows of spans from regionAt. Empty: the path's inside.
     std::vector<std::pair<int, int>> region;
     QPoint regionAt;
+    long long dashPhase = 0;  // of a one-pixel patterned outline
 };
 
 long long RoundHalfUp(double v) { return (long long)std::floor(v + 0.5); }
@@ -314,7 +315,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         if (wide) {
             WideStroke(coverage, figure.thin, pen.Width);
         } else {
-            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style);
+            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style, figure.dashPhase);
         }
     }
     if (canvas.Gather(coverage, fill)) return;
@@ -511,12 +512,27 @@ void TCanvas::AddDamage(const QRect& bounds, const std::vector<QRect>& pieces) {
         for (const QRect& piece : pieces) OnDamage(piece);
 }
 
-void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = {x, y};
+    dashPosition_ = 0;
+}
 
 void TCanvas::LineTo(int x, int y) {
-    DrawFigure(*this, PolyFigure({penPos_, {x, y}}, false));
+    Figure figure = PolyFigure({penPos_, {x, y}}, false);
+    if (dashOnward_) {
+        figure.dashPhase = dashPosition_;
+        // A segment uses one pattern pixel for each step along its longer axis.
+        dashPosition_ += std::max(std::llabs((long long)x - penPos_.X), std::llabs((long long)y - penPos_.Y));
+    }
+    DrawFigure(*this, figure);
     penPos_ = {x, y};
 }
+
+void TCanvas::BeginDashOnward() {
+    if (dashOnward_++ == 0) dashPosition_ = 0;
+}
+
+void TCanvas::EndDashOnward() { --dashOnward_; }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
     if (points.size() < 2) return;

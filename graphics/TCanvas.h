@@ -152,6 +152,13 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    // Between BeginDashOnward and EndDashOnward, each LineTo that starts where the last
+    // one ended carries the pen's dash pattern on from where that one left it, as one
+    // polyline would; MoveTo starts it afresh. A curve of hundreds of short segments then
+    // shows its dashes instead of the first dash of each segment, which looks solid.
+    void BeginDashOnward();
+    void EndDashOnward();
+
     // Records into `into` (cleared first) until Record(nullptr). Drawing other than
     // figures meanwhile leaves the recording not Undoable.
     void Record(TCanvasRecording* into);
@@ -191,6 +198,8 @@ private:
     PriorTiles prior_;
     void KeepNow(const QRect& area);
     QRect damage_;
+    int dashOnward_ = 0;
+    long long dashPosition_ = 0;  // pixels of pattern already used from penPos_ on
     bool batching_ = false;
     std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:
     TPenMode batchMode_ = pmCopy;
@@ -208,6 +217,19 @@ public:
     ~TCanvasBatch() { canvas_.EndBatch(); }
     TCanvasBatch(const TCanvasBatch&) = delete;
     TCanvasBatch& operator=(const TCanvasBatch&) = delete;
+
+private:
+    TCanvas& canvas_;
+};
+
+// Dashes carried on from segment to segment for the life of a scope (see
+// TCanvas::BeginDashOnward).
+class TCanvasDashOnward {
+public:
+    explicit TCanvasDashOnward(TCanvas& canvas) : canvas_(canvas) { canvas_.BeginDashOnward(); }
+    ~TCanvasDashOnward() { canvas_.EndDashOnward(); }
+    TCanvasDashOnward(const TCanvasDashOnward&) = delete;
+    TCanvasDashOnward& operator=(const TCanvasDashOnward&) = delete;
 
 private:
     TCanvas& canvas_;

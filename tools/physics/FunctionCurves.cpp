@@ -58,6 +58,7 @@ TPoint ParabolaVertexControl(TPoint s, TPoint e, TPoint p) {
 
 void DrawParabola(TCanvas& c, TPoint s, TPoint ctl, TPoint e) {
     const TCanvasBatch together(c);
+    const TCanvasDashOnward dashed(c);
     c.MoveTo(s.X, s.Y);
     // t is stepped as a running sum, so the last sample is the one just below 1.01.
     for (double t = 0; t < 1.01; t += 0.01) {
@@ -71,6 +72,7 @@ void DrawSinePass(TCanvas& c, TPoint s, TPoint e, const SineShape& k, int shift,
     const int A = (e.Y - s.Y) / 2;
     // Up to 720 short segments: with a wide pen their dots overlap hundreds deep.
     const TCanvasBatch together(c);
+    const TCanvasDashOnward dashed(c);
     c.MoveTo(s.X + shift, yc);
     for (int i = 0; i <= 720; ++i) {
         const int x = s.X + shift + Round(double(e.X - s.X) * i / 720);

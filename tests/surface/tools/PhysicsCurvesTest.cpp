@@ -222,7 +222,70 @@ TEST_F(SpringTest, ImpossibleCoilCountsAreRefusedWithAMessage) {
     EXPECT_FALSE(Picture() == start_.Image());
 }
 
-// ---- Parabola (122) ----
+// A dashed sine or parabola shows its dashes along the whole curve (one pattern from end
+// to end, as one polyline), not the first dash of each of its short segments: about a
+// quarter of the solid curve's pixels are left out, at width 1 and in each of the four
+// one-pixel passes at width 4.
+TEST_F(CurvesTest, DashedSineAndParabolaShowGapsAlongTheCurve) {
+    const auto sine = [this] {
+        CurrentSurface->State<SineState>().CheckBox1231->setChecked(false);  // no centre line
+        WanderTo({100, 200}, {700, 400});
+    };
+    const auto parabola = [this] {
+        WanderTo({100, 500}, {700, 500});
+        WanderTo({300, 400}, {400, 200});
+    };
+    // The same curve solid: drawn by the tool, or for the passes by the test itself.
+    const auto byTheTool = [this](int code, const std::function<void()>& draw) {
+        Restart();
+        Choose(code);
+        Setup(1, psSolid, pmCopy);
+        draw();
+        return Picture();
+    };
+    const auto fourSolidPasses = [this] {
+        return Drawn(pmCopy, 1, psSolid, [&](TCanvas& c) {
+            TPoint last = Point(100, 300);
+            for (int j = 0; j < 4; ++j) DrawSinePass(c, Point(100, 200), Point(700, 400), SineShape{}, j, last);
+        });
+    };
+    struct Case {
+        const char* name;
+        int code;
+        int width;
+        std::function<void()> draw;
+        std::function<QImage()> solid;
+    };
+    const Case cases[] = {
+        {"sine", 123, 1, sine, [&] { return byTheTool(123, sine); }},
+        {"sine, four passes", 123, 4, sine, fourSolidPasses},
+        {"parabola", 122, 1, parabola, [&] { return byTheTool(122, parabola); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage solid = c.solid();
+        Restart();
+        Choose(c.code);
+        Setup(c.width, psDash, pmCopy);
+        c.draw();
+        const QImage dashed = Picture();
+        int solidPixels = 0, dashedPixels = 0;
+        for (int y = 0; y < dashed.height(); ++y)
+            for (int x = 0; x < dashed.width(); ++x) {
+                const QRgb was = start_.Image().pixel(x, y);
+                solidPixels += solid.pixel(x, y) != was;
+                if (dashed.pixel(x, y) == was) continue;
+                ++dashedPixels;
+                ASSERT_NE(solid.pixel(x, y), was) << "drawn off the curve at " << x << "," << y;
+            }
+        ASSERT_GT(solidPixels, 500);
+        const double share = double(dashedPixels) / solidPixels;
+        EXPECT_GT(share, 0.65) << dashedPixels << " of " << solidPixels;
+        EXPECT_LT(share, 0.85) << dashedPixels << " of " << solidPixels << ": the gaps are missing";
+    }
+}
+
+// ---- Parabola (122) ----// ---- Parabola (122) ----
 
 class ParabolaTest : public CurvesTest {
 protected:
@@ -429,6 +492,7 @@ TEST_F(SineTest, WideStyledSineIsOnePixelPassesWithItsCentreLine) {
     std::vector<std::vector<QPoint>> passes;
     for (int j = 0; j < 3; ++j) passes.push_back(Samples({100, 200}, {500, 300}, Shape(3, false), j, last));
     EXPECT_TRUE(Picture() == Drawn(pmCopy, 1, psDash, [&](TCanvas& c) {
+                    const TCanvasDashOnward dashed(c);
                     for (const auto& pass : passes) Lines(c, pass);
                     Lines(c, {{102, 250}, {last.x(), 250}});
                 }));
@@ -465,7 +529,10 @@ TEST_F(SineTest, NoPreviewResidueInAnyPenMode) {
                 passes.push_back(Samples(kPress, to, shape, j, last));
             }
             EXPECT_TRUE(Picture() == Drawn(mode, split ? 1 : width, style, [&](TCanvas& c) {
-                            for (const auto& pass : passes) Lines(c, pass);
+                            {
+                                const TCanvasDashOnward dashed(c);
+                                for (const auto& pass : passes) Lines(c, pass);
+                            }
                             if (!overtones) return;
                             c.Pen.Width = 1;
                             c.Pen.Style = psDash;
