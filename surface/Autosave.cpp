@@ -287,6 +287,7 @@ private:
         Submit(std::move(job));
     }
 
+public:
     void WaitIdle() {
         // Someone waits for the worker now: it must not starve behind a busy machine.
         Hurry();
@@ -294,6 +295,7 @@ private:
         idle_.wait(lock, [this] { return !pending_ && !last_ && !restore_ && !busy_; });
     }
 
+private:
     // Best effort: only a privileged process may take a thread back out of SCHED_IDLE.
     void Hurry() {
         sched_param normal{};
@@ -318,11 +320,11 @@ private:
                 if (last_) {
                     last.swap(last_);
                     writingLast_ = true;
-                }
-                else if (restore_)
+                } else if (restore_) {
                     restore.swap(restore_);
-                else
+                } else {
                     job.swap(pending_);
+                }
                 busy_ = true;
             }
             if (last) WriteLast(*last);
@@ -341,9 +343,9 @@ private:
     // restore question go.
     void WriteLast(const LastJob& job) {
         const QString part = folder_ + u'/' + kLastPart;
-        const bool drawn = job.promote || std::any_of(job.pieces.begin(), job.pieces.end(), [](const Piece& p) {
-                               return p.clean.isNull() || p.image != p.clean;
-                           });
+        const bool drawn =
+            job.promote || std::any_of(job.pieces.begin(), job.pieces.end(),
+                                       [](const Piece& p) { return p.clean.isNull() || p.image != p.clean; });
         if (drawn && !SwapInLast(job, part)) return;  // the files of the question still hold the drawing
         for (const QString& name : SetFiles(folder_)) QFile::remove(folder_ + u'/' + name);
     }
@@ -364,7 +366,8 @@ private:
             for (const Piece& piece : job.pieces) {
                 if (!piece.clean.isNull() && piece.image == piece.clean) continue;
                 QByteArray bytes;
-                if (!EncodePng(piece.image, &bytes, [this] { return !stop_.load(); }, &error) ||
+                if (!EncodePng(
+                        piece.image, &bytes, [this] { return !stop_.load(); }, &error) ||
                     !FileWrite::WriteWholeFile(part + u'/' + piece.name, bytes, &error,
                                                FileWrite::Access::OwnerOnly))
                     return fail(piece.name);
@@ -426,8 +429,9 @@ private:
             QString error;
             const unsigned generation = job.generation;
             const bool written =
-                EncodePng(image, &bytes, [this, generation] { return !stop_.load() && generation_ == generation; },
-                          &error) &&
+                EncodePng(
+                    image, &bytes, [this, generation] { return !stop_.load() && generation_ == generation; },
+                    &error) &&
                 FileWrite::WriteWholeFile(folder_ + u'/' + name, bytes, &error, FileWrite::Access::OwnerOnly);
             {
                 // Discarded while it was being written: it must not outlive the discard.
@@ -441,7 +445,8 @@ private:
             if (!written) {
                 std::lock_guard lock(mutex_);
                 hashes_.erase(name);
-                std::fprintf(stderr, "pemblo: autosave of %s failed: %s\n", qPrintable(name), qPrintable(error));
+                std::fprintf(stderr, "pemblo: autosave of %s failed: %s\n", qPrintable(name),
+                             qPrintable(error));
             }
         }
         {
@@ -490,7 +495,8 @@ bool EncodePng(const QImage& image, QByteArray* bytes, std::function<bool()> wan
     // program ends), so the encode stops early instead of being waited for.
     class Output : public QBuffer {
     public:
-        Output(QByteArray* bytes, std::function<bool()> wanted) : QBuffer(bytes), wanted_(std::move(wanted)) {}
+        Output(QByteArray* bytes, std::function<bool()> wanted)
+            : QBuffer(bytes), wanted_(std::move(wanted)) {}
 
     protected:
         qint64 writeData(const char* data, qint64 length) override {
@@ -514,7 +520,8 @@ void LaySetOn(DrawingSurface& surface, ToolbarState& toolbar, const Set& set) {
     const bool onBoard = surface.SurfaceMode != QLatin1String("normal");
     QImage shown;  // what replaces the picture on the screen, as one step
     for (const auto& [black, n, image] : set.pages) {
-        const bool board = surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        const bool board =
+            surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
         if (board && n == (black ? toolbar.BlackboardPage : toolbar.WhiteboardPage)) {
             shown = image;
             continue;
@@ -604,7 +611,8 @@ void SwitchedOff(DrawingSurface& s, const ToolbarState& t) {
     for (const bool black : {false, true}) {
         const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
         const int current = black ? t.BlackboardPage : t.WhiteboardPage;
-        const bool shown = s.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        const bool shown =
+            s.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
         for (int n = 1; n <= 5; ++n) {
             if (shown && n == current)
                 job.pieces.push_back({PageFile(black, n), s.Picture().Image(), s.Image2->Picture().Image()});
@@ -624,6 +632,10 @@ void KeepForNextStart() {
 
 void WriteInBackground(const QImage& image) {
     if (Saver* saver = TheSaver().get()) saver->Submit({{{kPicture, image.copy()}}, {kPicture}});
+}
+
+void WaitForWorker() {
+    if (Saver* saver = TheSaver().get()) saver->WaitIdle();
 }
 
 void OfferRestore(DrawingSurface& surface, ToolbarState& toolbar) {

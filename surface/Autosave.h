@@ -74,5 +74,8 @@ void RestoreLast();
 // For the benchmark: hands a copy of image to the worker as a save would, without
 // waiting for it.
 void WriteInBackground(const QImage& image);
+// For the benchmark: waits until the worker has done all it was given, without laying
+// on what it handed back (that waits in the event queue).
+void WaitForWorker();
 
 }  // namespace Autosave

@@ -158,7 +158,6 @@ TEST_F(AutosaveE2e, DeclinedAfterAKillIsGoneAndNotOfferedAgain) {
     EXPECT_FALSE(QuestionShown()) << "offered again";
 }
 
-
 // The files the program keeps for its display under the test's data folder, by kind.
 QStringList KeptFiles(const QString& data, const QString& kind) {
     QStringList files;
@@ -232,8 +231,9 @@ protected:
     bool StartServer() {
         int fds[2];
         if (::pipe(fds) != 0) return false;
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", QString::number(fds[1]), "-screen", "0",
-                                               QStringLiteral("%1x%2x24").arg(kW).arg(kH), "-nolisten", "tcp"});
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", QString::number(fds[1]), "-screen", "0",
+                       QStringLiteral("%1x%2x24").arg(kW).arg(kH), "-nolisten", "tcp"});
         ::close(fds[1]);
         char buf[16] = {};
         const bool started = server_.waitForStarted() && ::read(fds[0], buf, sizeof buf - 1) > 0;
@@ -256,11 +256,12 @@ protected:
     void XdoOnSecond(const QStringList& args) const { RunOnSecond(QStringLiteral("xdotool"), args); }
 
     QRect SecondToolbar() const {
-        const QString id = RunOnSecond(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name",
-                                                                   QStringLiteral("电子教鞭")})
+        const QString id = RunOnSecond(QStringLiteral("xdotool"),
+                                       {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")})
                                .section('\n', 0, 0);
         if (id.isEmpty()) return {};
-        return GeometryFromShell(RunOnSecond(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
+        return GeometryFromShell(
+            RunOnSecond(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id}));
     }
 
     // The second server's whole screen, read over a connection of its own.
@@ -294,7 +295,8 @@ protected:
         second_.setStandardErrorFile(dir_.filePath(QStringLiteral("stderr2.log")), QIODevice::Append);
         second_.start(dir_.filePath(QStringLiteral("pemblo")), {});
         ASSERT_TRUE(second_.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return SecondToolbar().isValid(); })) << "no toolbar on the second display";
+        ASSERT_TRUE(WaitFor([this] { return SecondToolbar().isValid(); }))
+            << "no toolbar on the second display";
         Pump(1500);  // painted, and ready for a click
     }
 
@@ -355,14 +357,15 @@ TEST_F(TwoDisplays, EachProgramRestoresItsOwnDrawingAfterBothAreKilled) {
     StartSecond();
     const QImage beforeOn = GrabSecond();
     SwitchOnSecond();
-    ASSERT_TRUE(WaitFor([&] { return Differences(GrabSecond(), beforeOn, QRect(300, 200, 450, 350)) > 50; },
-                        10000))
+    ASSERT_TRUE(
+        WaitFor([&] { return Differences(GrabSecond(), beforeOn, QRect(300, 200, 450, 350)) > 50; }, 10000))
         << "no restore question on the second display";
     Pump(500);
     XdoOnSecond({"key", "Return"});
     EXPECT_TRUE(WaitFor([&] { return Differences(GrabSecond(), secondRoot, kWriting) == 0; }, 5000))
         << "the second display's drawing did not come back";
-    EXPECT_EQ(Differences(GrabSecond(), bare, QRect(100, 190, 200, 80)), 0) << "the first one's stroke is there";
+    EXPECT_EQ(Differences(GrabSecond(), bare, QRect(100, 190, 200, 80)), 0)
+        << "the first one's stroke is there";
 
     program_.start(dir_.filePath(QStringLiteral("pemblo")), {});
     ASSERT_TRUE(program_.waitForStarted());

@@ -203,7 +203,6 @@ TEST_F(AutosaveTest, OnlyBrokenFilesAskNothing) {
     EXPECT_TRUE(Picture() == DesktopPattern());
 }
 
-
 // Esc, the hot key or the start button end the drawing; the command brings it back on the
 // next surface as one step, the board pages too, in this run and after a restart.
 TEST_F(AutosaveTest, TheLastSwitchOffComesBackAsOneUndoableStep) {

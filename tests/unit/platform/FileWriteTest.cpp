@@ -158,8 +158,8 @@ TEST(FileWriteTest, PrivateFilesAndFoldersAreTheOwnersAloneWhateverTheUmask) {
         const QString privateFile = open + "/picture.png";
         WriteAll(privateFile, "older, readable by all");
         ::chmod(QFile::encodeName(privateFile).constData(), 0666);
-        const bool wrote = FileWrite::WriteWholeFile(privateFile, Bytes(10, 1), &error,
-                                                     FileWrite::Access::OwnerOnly);
+        const bool wrote =
+            FileWrite::WriteWholeFile(privateFile, Bytes(10, 1), &error, FileWrite::Access::OwnerOnly);
         const QString shared = dir.filePath("saved.png");
         const bool wroteShared = FileWrite::WriteWholeFile(shared, Bytes(10, 2), &error);
         ::umask(old);
