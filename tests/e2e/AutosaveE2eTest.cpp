@@ -171,7 +171,30 @@ QStringList KeptFiles(const QString& data, const QString& kind) {
     return files;
 }
 
-TEST_F(AutosaveE2e, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndoablyOnTheNextSurface) {
+// Also against the sanitizer build, when scripts/run-tests made one.
+class AutosaveAlsoSanitized : public AutosaveE2e, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
+            GTEST_SKIP() << "no sanitizer build (scripts/run-tests makes one)";
+        if (GetParam()) {
+            // Leaks at exit are Qt's business; a memory fault ends the program.
+            qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+            qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
+        }
+        AutosaveE2e::SetUp();
+    }
+    QString Binary() const override {
+        return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : AutosaveE2e::Binary();
+    }
+    void TearDown() override {
+        AutosaveE2e::TearDown();
+        EXPECT_FALSE(ProgramMessages().contains("runtime error")) << "the sanitizer reported";
+        EXPECT_FALSE(ProgramMessages().contains("AddressSanitizer")) << "the sanitizer reported";
+    }
+};
+
+TEST_P(AutosaveAlsoSanitized, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndoablyOnTheNextSurface) {
     SwitchOn();
     Stroke({100, 200}, {300, 260});
     Pump(400);
@@ -211,7 +234,7 @@ TEST_F(AutosaveE2e, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndoablyOnTheN
 
 // A second private X server beside the harness's, with a copy of the program on it that
 // shares the first one's home and data folder.
-class TwoDisplays : public AutosaveE2e {
+class TwoDisplays : public AutosaveAlsoSanitized {
 protected:
     void TearDown() override {
         if (second_.state() != QProcess::NotRunning) {
@@ -223,9 +246,14 @@ protected:
             server_.waitForFinished(3000);
         }
         QFile log(dir_.filePath(QStringLiteral("stderr2.log")));
-        if (log.open(QIODevice::ReadOnly))
-            fprintf(stderr, "--- the second program's standard error:\n%s", log.readAll().constData());
-        AutosaveE2e::TearDown();
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray messages = log.readAll();
+            if (!messages.isEmpty())
+                fprintf(stderr, "--- the second program's standard error:\n%s", messages.constData());
+            EXPECT_FALSE(messages.contains("runtime error") || messages.contains("AddressSanitizer"))
+                << "the sanitizer reported";
+        }
+        AutosaveAlsoSanitized::TearDown();
     }
 
     bool StartServer() {
@@ -325,7 +353,7 @@ protected:
     QByteArray display_;
 };
 
-TEST_F(TwoDisplays, EachProgramRestoresItsOwnDrawingAfterBothAreKilled) {
+TEST_P(TwoDisplays, EachProgramRestoresItsOwnDrawingAfterBothAreKilled) {
     ASSERT_TRUE(StartServer());
     StartSecond();
     const QString data = dir_.filePath(QStringLiteral("data"));
@@ -381,5 +409,10 @@ TEST_F(TwoDisplays, EachProgramRestoresItsOwnDrawingAfterBothAreKilled) {
     EXPECT_TRUE(WaitFor([&] { return Differences(GrabScreen(), first, kWriting) == 0; }, 5000))
         << "the first display's drawing did not come back";
 }
+
+const auto kBuildName = [](const auto& info) { return info.param ? "Sanitized" : "Plain"; };
+INSTANTIATE_TEST_SUITE_P(PlainAndSanitized, AutosaveAlsoSanitized, ::testing::Values(false, true),
+                         kBuildName);
+INSTANTIATE_TEST_SUITE_P(PlainAndSanitized, TwoDisplays, ::testing::Values(false, true), kBuildName);
 
 }  // namespace
