@@ -207,8 +207,11 @@ TEST_P(AutosaveAlsoSanitized, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndo
     ASSERT_TRUE(WaitFor([&] { return KeptFiles(data, "last").size() == 1; }, 10000))
         << KeptFiles(data, "last").join(' ').toStdString();
     EXPECT_TRUE(KeptFiles(data, "question").isEmpty()) << "a switch-off is not a crash";
-
-    SwitchOn();
+    // Docked again, the start button is off the screen: the hot key switches on.
+    SettledToolbarRect();
+    Xdo({"key", "alt+F8"});
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().width() > 200; })) << "the hot key did not switch on";
+    SettledToolbarRect();
     Pump(800);
     ASSERT_EQ(Differences(GrabScreen(), GrabScreenOfPattern(), kWriting), 0) << "not a fresh surface";
     // The settings menu; the command is the first item above the separator before
