@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             break;
     }
     Randomize();
-    Autosave::Enable(Autosave::DefaultFolder());
+    Autosave::Enable(Autosave::DefaultRoot(), qEnvironmentVariable("DISPLAY"));
 
     MainToolbar = new ToolbarWindow();
     whiteboardForm = new WhiteboardForm();
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     if (verb == InstanceVerb::Toggle)
         QTimer::singleShot(0, MainToolbar, [] { MainToolbar->TogglePointer(); });
     const int result = app.exec();
-    // A clean end leaves nothing to restore.
-    Autosave::Discard();
+    // What is still saved is left for the next start: a drawing the program was closed
+    // with, or files of an earlier run not yet offered back.
     Autosave::Disable();
     delete MainToolbar;
     MainToolbar = nullptr;

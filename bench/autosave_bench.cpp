@@ -18,7 +18,7 @@ void MoveSteps(benchmark::State& state, bool saving) {
     const int w = int(state.range(0)), h = int(state.range(1));
     bench::BenchProgram program(w, h);
     QTemporaryDir folder;
-    if (saving) Autosave::Enable(folder.path());
+    if (saving) Autosave::Enable(folder.path(), QStringLiteral(":bench"));
     MainToolbar->CurrentTool = 1;
     MainToolbar->PenWidth = 4;
     const int x0 = w / 2, y0 = h / 2;

@@ -66,7 +66,22 @@ QString ErrorText(int err) {
     }
 }
 
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error) {
+bool MakePrivateFolder(const QString& folder, QString* error) {
+    if (folder.isEmpty()) return Fail(ENOENT, error);
+    const QByteArray path = QFile::encodeName(folder);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent)) return Fail(EACCES, error);
+    // Made private from the start, not opened up and closed again.
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return Fail(errno, error);
+    // A link would hand the privacy to wherever it points.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return Fail(errno, error);
+    if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR, error);
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return Fail(errno, error);
+    return true;
+}
+
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error, Access access) {
     if (fileName.isEmpty()) return Fail(ENOENT, error);
     // A link keeps pointing where it did; the file it names is the one replaced.
     const QFileInfo given(fileName);
@@ -78,7 +93,10 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
         if (const int err = Fault(Step::Create)) return Fail(err, error);
         partPath = PartName(target, attempt);
-        fd = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A private file is never readable by others, not even for the moment before
+        // its mode is set.
+        fd = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    access == Access::OwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return Fail(errno, error);
     }
     if (fd < 0) return Fail(EEXIST, error);
@@ -90,10 +108,15 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
         return Fail(err, error);
     };
 
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat old {};
-    if (::stat(targetPath.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);  // a file system without modes refuses; no harm
+    if (access == Access::OwnerOnly) {
+        // The umask may only take bits away, but be exact: 0600, never less for us.
+        ::fchmod(fd, 0600);
+    } else {
+        // The replacement keeps the permissions of the file it replaces.
+        struct stat old {};
+        if (::stat(targetPath.constData(), &old) == 0 && S_ISREG(old.st_mode))
+            ::fchmod(fd, old.st_mode & 07777);  // a file system without modes refuses; no harm
+    }
 
     const char* data = bytes.constData();
     qint64 left = bytes.size();

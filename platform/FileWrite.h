@@ -14,10 +14,22 @@ namespace FileWrite {
 // The steps of a write, in order. Tests name one to make it fail.
 enum class Step { Create, Write, Sync, Close, Rename };
 
+// Who may read what is written.
+enum class Access {
+    AsUmask,    // as any new file of the user's (pictures saved for others to use)
+    OwnerOnly,  // 0600 whatever the umask and whatever the replaced file allowed
+};
+
 // Writes bytes as the file fileName, replacing any file of that name (a symbolic link
 // is followed: its target is replaced, the link stays). True on success; on failure
 // nothing on the disk has changed and *error says why, in words for the teacher.
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error);
+// AsUmask keeps the permissions of a file it replaces.
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
+                    Access access = Access::AsUmask);
+
+// Makes folder and any missing parents, and leaves folder itself at 0700 even if it
+// already stood with other modes. False (and *error) if it cannot be made so.
+bool MakePrivateFolder(const QString& folder, QString* error);
 
 // Words for a system error number, as WriteWholeFile reports it.
 QString ErrorText(int errorNumber);

@@ -69,6 +69,8 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::SocketPath() const { return base_ + QStringLiteral(".socket"); }
 QString SingleInstance::LockPath() const { return base_ + QStringLiteral(".lock"); }
 
+QString SingleInstance::KeyFor(const QString& display) { return NameOf(display); }
+
 QString SingleInstance::DefaultFolder() {
     // Qt makes a private (0700) folder when $XDG_RUNTIME_DIR is not set.
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -46,6 +46,9 @@ public:
 
     // The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's private fallback).
     static QString DefaultFolder();
+    // The name that stands for display in the lock and socket names; a plain file
+    // name, so other per-display files (the autosave) can use it as well.
+    static QString KeyFor(const QString& display);
 
 signals:
     // A later start sent a known verb; emitted from the event loop.

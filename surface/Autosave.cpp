@@ -1,27 +1,37 @@
 #include "surface/Autosave.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
+#include "platform/SingleInstance.h"
 #include "surface/DrawingSurface.h"
 #include "surface/ToolbarState.h"
 
@@ -35,12 +45,95 @@ constexpr int kDelayMs = 2000;
 constexpr int kRetryMs = 300;
 
 const QString kPicture = QStringLiteral("picture.png");
+// The last switch-off set, the one being written, and the one it replaces: a set is
+// written whole into last.part and only then takes last's place, so a kill midway
+// leaves the old set or the new one, never a mix.
+const QString kLast = QStringLiteral("last");
+const QString kLastPart = QStringLiteral("last.part");
+const QString kLastOld = QStringLiteral("last.old");
 
 QString PageFile(bool blackboard, int page) {
     return QStringLiteral("%1-%2.png")
         .arg(blackboard ? QStringLiteral("blackboard") : QStringLiteral("whiteboard"))
         .arg(page);
 }
+
+const QRegularExpression& PageName() {
+    static const QRegularExpression name(QStringLiteral("^(whiteboard|blackboard)-([1-5])\\.png$"));
+    return name;
+}
+
+// The pictures of one saved state: the annotated screen and the drawn board pages.
+struct Set {
+    QImage picture;
+    std::vector<std::tuple<bool, int, QImage>> pages;  // blackboard?, page number, pixels
+    bool Empty() const { return picture.isNull() && pages.empty(); }
+};
+
+// A picture of a saved set, or a null image (with a line on stderr) when the file is
+// unreadable or not of this screen's size.
+QImage ReadPicture(const QString& path, QSize screen) {
+    QImageReader reader(path, "png");
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != screen) {
+        std::fprintf(stderr, "pemblo: autosave file %s is unreadable or of another screen size; ignored\n",
+                     qPrintable(path));
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Reads the set saved in folder; any thread (screen: the size the GUI thread gave).
+Set ReadSet(const QString& folder, QSize screen) {
+    Set set;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QRegularExpressionMatch page = PageName().match(name);
+        if (name != kPicture && !page.hasMatch()) continue;
+        QImage image = ReadPicture(dir.filePath(name), screen);
+        if (image.isNull()) continue;
+        if (name == kPicture)
+            set.picture = std::move(image);
+        else
+            set.pages.emplace_back(page.captured(1) == QLatin1String("blackboard"), page.captured(2).toInt(),
+                                   std::move(image));
+    }
+    return set;
+}
+
+// The files of a saved state in folder (not the lock, not what a write left half done).
+QStringList SetFiles(const QString& folder) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
+        if (name == kPicture || PageName().match(name).hasMatch()) names << name;
+    return names;
+}
+
+bool RemoveFolder(const QString& path) { return !QFileInfo::exists(path) || QDir(path).removeRecursively(); }
+
+// Encodes image as PNG into bytes unless wanted() turns false meanwhile.
+bool EncodePng(const QImage& image, QByteArray* bytes, std::function<bool()> wanted, QString* error);
+// Lays a saved set onto surface as one undoable step (GUI thread).
+void LaySetOn(DrawingSurface& surface, ToolbarState& toolbar, const Set& set);
+
+// One piece of the last switch-off set: the pixels, and what they would be with
+// nothing drawn (null: always worth keeping). Shared with the surface, not copied: the
+// surface and the pages are let go right after, and a write meanwhile would copy first.
+struct Piece {
+    QString name;
+    QImage image;
+    QImage clean;
+};
+
+struct LastJob {
+    std::vector<Piece> pieces;
+    bool promote = false;  // the unclean end's files become the set, as they are
+};
+
+struct RestoreRequest {
+    QPointer<DrawingSurface> surface;
+    QSize screen;
+};
 
 struct Job {
     std::vector<std::pair<QString, QImage>> write;  // deep copies, owned by the job
@@ -52,20 +145,26 @@ struct Job {
 // yet started, since only the newest state matters.
 class Saver {
 public:
-    explicit Saver(QString folder) : folder_(std::move(folder)) {
-        QDir().mkpath(folder_);
+    // lockFd: the folder's lock, held for as long as this saver lives.
+    Saver(QString folder, int lockFd) : folder_(std::move(folder)), lockFd_(lockFd) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] { SaveNow(); });
         worker_ = std::thread([this] { Work(); });
     }
     ~Saver() {
+        Hurry();
         {
-            std::lock_guard lock(mutex_);
+            // A switch-off just before the end is still kept; an exit with the pointer
+            // on has waited for its save already.
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [this] { return !last_ && !writingLast_; });
             stop_ = true;
         }
         Hurry();
         wake_.notify_all();
         worker_.join();
+        // Let go only now: no write of ours can reach the folder any more.
+        ::close(lockFd_);
     }
 
     const QString& Folder() const { return folder_; }
@@ -80,23 +179,56 @@ public:
             SaveNow();
         }
         WaitIdle();
+        // A last set asked for and decoded meanwhile is laid on now.
+        QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall);
     }
 
-    // Does not wait for a file being written: the worker sees the new generation and
-    // removes what it wrote, so switching off never waits for an encode.
-    void Discard() {
+    // Exit with the pointer on: whatever is drawn is on the disk before the program ends.
+    void SaveAndWait() {
         timer_.stop();
-        {
-            std::lock_guard lock(mutex_);
-            pending_.reset();
-            ++generation_;
-        }
-        for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.png")}, QDir::Files))
-            QFile::remove(folder_ + u'/' + name);
+        SaveNow(true);
+        WaitIdle();
+    }
+
+    // The saved state is no longer this session's: nothing pending is written, and a
+    // file being written is removed by the worker once it sees the new generation, so
+    // switching off never waits for an encode.
+    void Forget() {
+        timer_.stop();
         written_.clear();
         std::lock_guard lock(mutex_);
+        pending_.reset();
+        ++generation_;
         hashes_.clear();
     }
+
+    void Discard() {
+        Forget();
+        for (const QString& name : SetFiles(folder_)) QFile::remove(folder_ + u'/' + name);
+    }
+
+    // Switch-off: the worker writes the set and then removes the files of the restore
+    // question, in that order, so a kill in between still leaves the drawing.
+    void KeepLast(LastJob job) {
+        Forget();
+        {
+            std::lock_guard lock(mutex_);
+            last_ = std::move(job);
+        }
+        wake_.notify_all();
+    }
+
+    void AskForLast(RestoreRequest request) {
+        {
+            std::lock_guard lock(mutex_);
+            restore_ = std::move(request);
+        }
+        wake_.notify_all();
+    }
+
+    // The restore question is asked once a run, at the first switch-on: later files in
+    // the folder are this run's own.
+    bool FirstOffer() { return !std::exchange(offered_, true); }
 
     void Hold() { timer_.stop(); }
 
@@ -111,10 +243,11 @@ public:
 
 private:
     // On the GUI thread: copies what changed since the last save and hands it over.
-    void SaveNow() {
+    // force: at exit, when no drag can be waited out.
+    void SaveNow(bool force = false) {
         DrawingSurface* s = CurrentSurface;
         if (!s) return;
-        if (s->ButtonDown) {
+        if (s->ButtonDown && !force) {
             timer_.start(kRetryMs);
             return;
         }
@@ -154,59 +287,130 @@ private:
         Submit(std::move(job));
     }
 
+public:
     void WaitIdle() {
         // Someone waits for the worker now: it must not starve behind a busy machine.
         Hurry();
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !pending_ && !busy_; });
+        idle_.wait(lock, [this] { return !pending_ && !last_ && !restore_ && !busy_; });
     }
 
+private:
     // Best effort: only a privileged process may take a thread back out of SCHED_IDLE.
     void Hurry() {
         sched_param normal{};
         pthread_setschedparam(worker_.native_handle(), SCHED_OTHER, &normal);
     }
 
-    // The encoder's output: refuses further bytes once the job is discarded or the
-    // program ends, so the encode stops early instead of being waited for.
-    class Output : public QBuffer {
-    public:
-        Output(QByteArray* bytes, const Saver& saver, unsigned generation)
-            : QBuffer(bytes), saver_(saver), generation_(generation) {}
-
-    protected:
-        qint64 writeData(const char* data, qint64 length) override {
-            if (saver_.stop_.load() || saver_.generation_.load() != generation_) return -1;
-            return QBuffer::writeData(data, length);
-        }
-
-    private:
-        const Saver& saver_;
-        unsigned generation_;
-    };
-
     void Work() {
         for (;;) {
-            Job job;
+            std::optional<Job> job;
+            std::optional<LastJob> last;
+            std::optional<RestoreRequest> restore;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || pending_; });
-                if (!pending_) return;
+                wake_.wait(lock, [this] { return stop_ || pending_ || last_ || restore_; });
+                if (stop_) return;
                 // The worker runs only on time no one else wants: a stroke on the GUI
                 // thread never waits for a save, which can always wait a little.
                 sched_param idle{};
                 pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-                job = std::move(*pending_);
-                pending_.reset();
+                // A switch-off's set before a restore that may ask for it, and both
+                // before the next session's saves.
+                if (last_) {
+                    last.swap(last_);
+                    writingLast_ = true;
+                } else if (restore_) {
+                    restore.swap(restore_);
+                } else {
+                    job.swap(pending_);
+                }
                 busy_ = true;
             }
-            Write(job);
+            if (last) WriteLast(*last);
+            if (restore) ReadLast(*restore);
+            if (job) Write(*job);
             {
                 std::lock_guard lock(mutex_);
                 busy_ = false;
+                writingLast_ = false;
             }
             idle_.notify_all();
         }
+    }
+
+    // Worker: the switch-off's set replaces the one before, whole; then the files of the
+    // restore question go.
+    void WriteLast(const LastJob& job) {
+        const QString part = folder_ + u'/' + kLastPart;
+        const bool drawn =
+            job.promote || std::any_of(job.pieces.begin(), job.pieces.end(),
+                                       [](const Piece& p) { return p.clean.isNull() || p.image != p.clean; });
+        if (drawn && !SwapInLast(job, part)) return;  // the files of the question still hold the drawing
+        for (const QString& name : SetFiles(folder_)) QFile::remove(folder_ + u'/' + name);
+    }
+
+    bool SwapInLast(const LastJob& job, const QString& part) {
+        QString error;
+        const auto fail = [&](const QString& what) {
+            std::fprintf(stderr, "pemblo: the last switch-off could not be kept (%s): %s\n", qPrintable(what),
+                         qPrintable(error));
+            RemoveFolder(part);
+            return false;
+        };
+        if (!RemoveFolder(part) || !FileWrite::MakePrivateFolder(part, &error)) return fail(part);
+        if (job.promote) {
+            for (const QString& name : SetFiles(folder_))
+                if (!QFile::rename(folder_ + u'/' + name, part + u'/' + name)) return fail(name);
+        } else {
+            for (const Piece& piece : job.pieces) {
+                if (!piece.clean.isNull() && piece.image == piece.clean) continue;
+                QByteArray bytes;
+                if (!EncodePng(
+                        piece.image, &bytes, [this] { return !stop_.load(); }, &error) ||
+                    !FileWrite::WriteWholeFile(part + u'/' + piece.name, bytes, &error,
+                                               FileWrite::Access::OwnerOnly))
+                    return fail(piece.name);
+            }
+        }
+        const QString last = folder_ + u'/' + kLast, old = folder_ + u'/' + kLastOld;
+        RemoveFolder(old);
+        if (QFileInfo::exists(last) && !QDir().rename(last, old)) return fail(last);
+        if (!QDir().rename(part, last)) return fail(last);
+        RemoveFolder(old);
+        const int dirFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return true;
+    }
+
+    // Worker: decodes the last set (a 4K picture takes about 100 ms) and hands it to the
+    // GUI thread, which lays it on.
+    void ReadLast(const RestoreRequest& request) {
+        const QString last = folder_ + u'/' + kLast, old = folder_ + u'/' + kLastOld;
+        // last.old alone: killed between the two renames of a swap.
+        Set set = ReadSet(QFileInfo::exists(last) ? last : old, request.screen);
+        QMetaObject::invokeMethod(
+            &context_, [this, surface = request.surface, set = std::move(set)] { LayOnLast(surface, set); },
+            Qt::QueuedConnection);
+    }
+
+    // GUI thread.
+    void LayOnLast(const QPointer<DrawingSurface>& surface, const Set& set) {
+        // Switched off (or on again) while it was read: it stays kept for the next ask.
+        if (!surface || surface != CurrentSurface) return;
+        if (set.Empty()) {
+            Dialogs::Current().Message(kNothingToRestore);
+            return;
+        }
+        // Never in the middle of a stroke: it is laid on once the stroke is done.
+        if (surface->ButtonDown) {
+            QTimer::singleShot(kRetryMs, &context_, [this, surface, set] { LayOnLast(surface, set); });
+            return;
+        }
+        LaySetOn(*surface, Toolbar(), set);
     }
 
     void Write(const Job& job) {
@@ -222,13 +426,13 @@ private:
                 hashes_[name] = hash;
             }
             QByteArray bytes;
-            Output buffer(&bytes, *this, job.generation);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            writer.setQuality(90);  // light compression: the worker keeps up with a busy teacher
             QString error;
+            const unsigned generation = job.generation;
             const bool written =
-                writer.write(image) && FileWrite::WriteWholeFile(folder_ + u'/' + name, bytes, &error);
+                EncodePng(
+                    image, &bytes, [this, generation] { return !stop_.load() && generation_ == generation; },
+                    &error) &&
+                FileWrite::WriteWholeFile(folder_ + u'/' + name, bytes, &error, FileWrite::Access::OwnerOnly);
             {
                 // Discarded while it was being written: it must not outlive the discard.
                 std::lock_guard lock(mutex_);
@@ -242,14 +446,14 @@ private:
                 std::lock_guard lock(mutex_);
                 hashes_.erase(name);
                 std::fprintf(stderr, "pemblo: autosave of %s failed: %s\n", qPrintable(name),
-                             qPrintable(error.isEmpty() ? writer.errorString() : error));
+                             qPrintable(error));
             }
         }
         {
             std::lock_guard lock(mutex_);
             if (job.generation != generation_) return;
         }
-        for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.png")}, QDir::Files))
+        for (const QString& name : SetFiles(folder_))
             if (!job.keep.contains(name)) {
                 QFile::remove(folder_ + u'/' + name);
                 std::lock_guard lock(mutex_);
@@ -258,7 +462,10 @@ private:
     }
 
     QString folder_;
+    int lockFd_;
     QTimer timer_;
+    QObject context_;  // the GUI thread's end of what the worker hands back
+    bool offered_ = false;
     struct Written {
         qint64 key = 0;
         bool kept = false;
@@ -269,7 +476,10 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<Job> pending_;
+    std::optional<LastJob> last_;
+    std::optional<RestoreRequest> restore_;
     bool busy_ = false;
+    bool writingLast_ = false;
     std::atomic<bool> stop_ = false;
     std::atomic<unsigned> generation_ = 0;  // bumped by each discard
     std::thread worker_;
@@ -280,31 +490,104 @@ std::unique_ptr<Saver>& TheSaver() {
     return saver;
 }
 
-// A picture left by the last session, or a null image (with a line on stderr) when
-// the file is unreadable or not of this screen's size.
-QImage ReadLeftOver(const QString& path) {
-    QImageReader reader(path, "png");
-    QImage image = reader.read();
-    if (image.isNull() || image.size() != Screen::Size()) {
-        std::fprintf(stderr, "pemblo: autosave file %s is unreadable or of another screen size; ignored\n",
-                     qPrintable(path));
-        return {};
+bool EncodePng(const QImage& image, QByteArray* bytes, std::function<bool()> wanted, QString* error) {
+    // Refuses further bytes once the picture is no longer wanted (discarded, or the
+    // program ends), so the encode stops early instead of being waited for.
+    class Output : public QBuffer {
+    public:
+        Output(QByteArray* bytes, std::function<bool()> wanted)
+            : QBuffer(bytes), wanted_(std::move(wanted)) {}
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override {
+            return wanted_() ? QBuffer::writeData(data, length) : -1;
+        }
+
+    private:
+        std::function<bool()> wanted_;
+    };
+    Output buffer(bytes, std::move(wanted));
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(90);  // light compression: the worker keeps up with a busy teacher
+    if (writer.write(image)) return true;
+    if (error) *error = writer.errorString();
+    return false;
+}
+
+void LaySetOn(DrawingSurface& surface, ToolbarState& toolbar, const Set& set) {
+    surface.AbandonFigure();
+    const bool onBoard = surface.SurfaceMode != QLatin1String("normal");
+    QImage shown;  // what replaces the picture on the screen, as one step
+    for (const auto& [black, n, image] : set.pages) {
+        const bool board =
+            surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        if (board && n == (black ? toolbar.BlackboardPage : toolbar.WhiteboardPage)) {
+            shown = image;
+            continue;
+        }
+        // A page drawn in this run is kept as it is; the set stays on the disk.
+        auto& slot = (black ? toolbar.BlackboardPages : toolbar.WhiteboardPages)[size_t(n)];
+        if (slot && !slot->Empty()) continue;
+        slot = std::make_unique<TBitmap>();
+        slot->Assign(image);
     }
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (!set.picture.isNull()) {
+        if (!onBoard) {
+            shown = set.picture;
+        } else if (surface.SavedScreen && surface.ScreenBitmap &&
+                   surface.SavedScreen->Image() == surface.ScreenBitmap->Image()) {
+            // Behind the board, the screen of this run has nothing drawn on it yet.
+            surface.SavedScreen->Assign(set.picture);
+        }
+    }
+    if (!shown.isNull()) {
+        surface.Picture().Assign(shown);
+        surface.Image1->update();
+        toolbar.SetUndoEnabled(true);
+        toolbar.PushHistory();
+    }
 }
 
 }  // namespace
 
-void Enable(const QString& folder) {
+bool Enable(const QString& root, const QString& display) {
     Disable();
-    TheSaver() = std::make_unique<Saver>(folder);
+    const QString folder = root + u'/' + SingleInstance::KeyFor(display);
+    QString error;
+    if (!FileWrite::MakePrivateFolder(root, &error) || !FileWrite::MakePrivateFolder(folder, &error)) {
+        std::fprintf(stderr, "pemblo: no autosave, %s cannot be made: %s\n", qPrintable(folder),
+                     qPrintable(error));
+        return false;
+    }
+    // Held for the run, released by the kernel however the program ends: a second
+    // program for this display (say, started while the first was still ending) must
+    // not offer, promote or remove the first one's files.
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/lock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "pemblo: no autosave, %s is in use by another Pemblo\n", qPrintable(folder));
+        return false;
+    }
+    // Left by an older program with the umask's modes: the owner's alone from now on.
+    for (const QString& sub : {QString(), u'/' + kLast, u'/' + kLastOld}) {
+        const QString dir = folder + sub;
+        if (!sub.isEmpty() && QFileInfo(dir).isDir()) ::chmod(QFile::encodeName(dir).constData(), 0700);
+        for (const QString& name : SetFiles(dir))
+            ::chmod(QFile::encodeName(dir + u'/' + name).constData(), 0600);
+    }
+    TheSaver() = std::make_unique<Saver>(folder, fd);
+    return true;
 }
 
 void Disable() { TheSaver().reset(); }
 
 bool Enabled() { return TheSaver() != nullptr; }
 
-QString DefaultFolder() {
+QString Folder() { return TheSaver() ? TheSaver()->Folder() : QString(); }
+
+QString DefaultRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
            QStringLiteral("/autosave");
 }
@@ -317,57 +600,76 @@ void Flush() {
     if (Saver* saver = TheSaver().get()) saver->Flush();
 }
 
-void Discard() {
-    if (Saver* saver = TheSaver().get()) saver->Discard();
+void SwitchedOff(DrawingSurface& s, const ToolbarState& t) {
+    Saver* saver = TheSaver().get();
+    if (!saver) return;
+    LastJob job;
+    const QImage capture = s.ScreenBitmap ? s.ScreenBitmap->Image() : QImage();
+    const bool onBoard = s.SurfaceMode != QLatin1String("normal");
+    const QImage screen = onBoard ? (s.SavedScreen ? s.SavedScreen->Image() : QImage()) : s.Picture().Image();
+    if (!screen.isNull()) job.pieces.push_back({kPicture, screen, capture});
+    for (const bool black : {false, true}) {
+        const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
+        const int current = black ? t.BlackboardPage : t.WhiteboardPage;
+        const bool shown =
+            s.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        for (int n = 1; n <= 5; ++n) {
+            if (shown && n == current)
+                job.pieces.push_back({PageFile(black, n), s.Picture().Image(), s.Image2->Picture().Image()});
+            else if (pages[size_t(n)] && !pages[size_t(n)]->Empty())
+                job.pieces.push_back({PageFile(black, n), pages[size_t(n)]->Image(), QImage()});
+        }
+    }
+    saver->KeepLast(std::move(job));
+}
+
+void KeepForNextStart() {
+    Saver* saver = TheSaver().get();
+    if (!saver) return;
+    saver->SaveAndWait();
+    Disable();
 }
 
 void WriteInBackground(const QImage& image) {
     if (Saver* saver = TheSaver().get()) saver->Submit({{{kPicture, image.copy()}}, {kPicture}});
 }
 
+void WaitForWorker() {
+    if (Saver* saver = TheSaver().get()) saver->WaitIdle();
+}
+
 void OfferRestore(DrawingSurface& surface, ToolbarState& toolbar) {
     Saver* saver = TheSaver().get();
-    if (!saver) return;
-    const QDir folder(saver->Folder());
-    const QStringList names = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
-    if (names.isEmpty()) return;
-
-    static const QRegularExpression pageName(QStringLiteral("^(whiteboard|blackboard)-([1-5])\\.png$"));
-    QImage picture;
-    std::vector<std::tuple<bool, int, QImage>> pages;
-    for (const QString& name : names) {
-        const QRegularExpressionMatch page = pageName.match(name);
-        if (name != kPicture && !page.hasMatch()) continue;
-        QImage image = ReadLeftOver(folder.filePath(name));
-        if (image.isNull()) continue;
-        if (name == kPicture)
-            picture = std::move(image);
-        else
-            pages.emplace_back(page.captured(1) == QLatin1String("blackboard"), page.captured(2).toInt(),
-                               std::move(image));
-    }
-    // The new session saves nothing until the answer is in; then the files go either way,
-    // so the offer is made once.
+    if (!saver || !saver->FirstOffer()) return;
+    if (SetFiles(saver->Folder()).isEmpty()) return;
+    const Set set = ReadSet(saver->Folder(), Screen::Size());
+    // The new session saves nothing until the answer is in.
     saver->Hold();
-    const bool anything = !picture.isNull() || !pages.empty();
-    const bool restore =
-        anything && Dialogs::Current().Question(kRestoreQuestion, QStringLiteral("Pemblo教学画板"));
-    saver->Discard();
-    // The surface may have closed while the question was up (the hot key, say).
-    if (restore && CurrentSurface == &surface) {
-        for (auto& [black, n, image] : pages) {
-            auto& slot = (black ? toolbar.BlackboardPages : toolbar.WhiteboardPages)[size_t(n)];
-            slot = std::make_unique<TBitmap>();
-            slot->Assign(image);
-        }
-        if (!picture.isNull()) {
-            surface.Picture().Assign(picture);
-            surface.Image1->update();
-            toolbar.SetUndoEnabled(true);
-            toolbar.PushHistory();
-        }
+    if (set.Empty()) {
+        saver->Discard();  // nothing in them can be brought back
+    } else if (Dialogs::Current().Question(kRestoreQuestion, QStringLiteral("Pemblo教学画板"))) {
+        saver->Discard();
+        // The surface may have closed while the question was up (the hot key, say).
+        if (CurrentSurface == &surface) LaySetOn(surface, toolbar, set);
+    } else {
+        // Not now is not never: the menu command can still bring them back.
+        saver->KeepLast(LastJob{{}, true});
     }
     if (CurrentSurface) Changed();
+}
+
+void RestoreLast() {
+    DrawingSurface* surface = CurrentSurface;
+    if (!surface) {
+        Dialogs::Current().Message(kSwitchOnFirst);
+        return;
+    }
+    Saver* saver = TheSaver().get();
+    if (!saver) {
+        Dialogs::Current().Message(kNothingToRestore);
+        return;
+    }
+    saver->AskForLast({surface, Screen::Size()});
 }
 
 }  // namespace Autosave

@@ -130,6 +130,8 @@ void ToolbarWindow::BuildSettings() {
     N24 = fillStyle("网格线", bsCross, false);
     N25 = fillStyle("交叉线", bsDiagCross, false);
 
+    N27 = PopupMenu1->addAction(QStringLiteral("恢复上次的板书"));
+    connect(N27, &QAction::triggered, this, [this] { N27Click(); });
     PopupMenu1->addSeparator();
     N26 = PopupMenu1->addAction(QStringLiteral("关于"));
     N9 = PopupMenu1->addAction(QStringLiteral("帮助"));

@@ -439,8 +439,9 @@ void ToolbarWindow::jiaobianend() {
     SpeedButton25->setEnabled(false);
     if (CurrentSurface) {
         CurrentSurface->AbandonFigure();
-        // Switched off, the drawing is gone by design: nothing is left to restore.
-        Autosave::Discard();
+        // Switched off, the drawing leaves the screen, but not the disk: it is kept as the
+        // last switch-off, for the settings menu's "恢复上次的板书".
+        Autosave::SwitchedOff(*CurrentSurface, *this);
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;
         surface->close();
@@ -565,9 +566,19 @@ void ToolbarWindow::SpeedButton23Click() { Undo(); }
 void ToolbarWindow::SpeedButton79Click() { Redo(); }
 
 void ToolbarWindow::N1Click() {
+    KeepDrawingForNextStart();
     jiaobianend();
     close();
 }
+
+void ToolbarWindow::KeepDrawingForNextStart() {
+    if (!PointerOn || !CurrentSurface) return;
+    // Closed with a drawing on: the next start offers it back, as after a crash.
+    CurrentSurface->AbandonFigure();
+    Autosave::KeepForNextStart();
+}
+
+void ToolbarWindow::N27Click() { Autosave::RestoreLast(); }
 
 void ToolbarWindow::BitBtn2Click() { close(); }
 
@@ -610,6 +621,7 @@ void ToolbarWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (PointerOn && CurrentSurface) {
+        KeepDrawingForNextStart();
         DrawingSurface* surface = CurrentSurface;
         CurrentSurface = nullptr;
         surface->close();

@@ -169,6 +169,7 @@ public:
     QAction* N26;  // about
     QAction* N9;   // key help
     QAction* N1;   // exit
+    QAction* N27;  // restore the last switch-off
 
     QTimer* Timer1;  // slides the toolbar to the edge
     QTimer* Timer2;  // auto-hide
@@ -208,6 +209,7 @@ public:
     void SpeedButton23Click();
     void SpeedButton79Click();
     void N1Click();
+    void N27Click();
     void BitBtn2Click();
     void BitBtn1MouseUp(const QPoint& screenPos);
     void Timer1Timer();
@@ -303,6 +305,8 @@ private:
     void BuildSettings();
     void Dock();
     void FinishStartButtonRelease();
+    // An exit with the pointer on: the drawing is saved and left for the next start.
+    void KeepDrawingForNextStart();
     // Cuts the window's outline to its controls and, beside another screen, to its own
     // screen: docked, the part past the edge would otherwise show on the neighbour.
     void UpdateOutline();

@@ -1,10 +1,16 @@
-// Autosave: what a session leaves on the disk, and what the next switch-on brings back.
+// Autosave: what a session leaves on the disk, what the next switch-on brings back,
+// what a switch-off keeps for the settings menu's command, and whose files they are.
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 #include "SurfaceFixture.h"
 #include "boards/Boards.h"
+#include "platform/SingleInstance.h"
 #include "surface/Autosave.h"
 
 namespace {
@@ -14,15 +20,37 @@ protected:
     void SetUp() override {
         SurfaceFixture::SetUp();
         ASSERT_TRUE(saveDir_.isValid());
-        Autosave::Enable(saveDir_.path());
+        ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
+        ASSERT_EQ(Autosave::Folder(), Folder());
     }
     void TearDown() override {
         Autosave::Disable();
         SurfaceFixture::TearDown();
     }
 
-    QStringList Files() const { return QDir(saveDir_.path()).entryList({"*.png"}, QDir::Files); }
-    QString File(const QString& name) const { return saveDir_.path() + "/" + name; }
+    static constexpr const char* kDisplay = ":7";
+    QString Folder(const QString& display = kDisplay) const {
+        return saveDir_.path() + "/" + SingleInstance::KeyFor(display);
+    }
+    QStringList Files(const QString& sub = {}) const {
+        return QDir(Folder() + sub).entryList({"*.png"}, QDir::Files);
+    }
+    QStringList LastFiles() const { return Files("/last"); }
+    QString File(const QString& name) const { return Folder() + "/" + name; }
+
+    // The settings menu's command, as the menu runs it, and the worker's answer laid on.
+    void RestoreLast() {
+        MainToolbar->N27->trigger();
+        Autosave::Flush();
+    }
+
+    // A program closed and started again (the saver lets go of its folder in between).
+    void Restart() {
+        Autosave::Disable();
+        StopProgram();
+        StartProgram();
+        ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
+    }
 
     // A session with a drawing on the desktop and on whiteboard page 2, saved, then
     // ended the way a kill ends it: no switch-off, no clean exit, the files stay.
@@ -42,7 +70,7 @@ protected:
         MainToolbar = nullptr;
         FlushDeletes();
         StartProgram();
-        Autosave::Enable(saveDir_.path());
+        ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
         ASSERT_EQ(Files(), left);
     }
 
@@ -50,7 +78,7 @@ protected:
     QImage picture_, page2_;
 };
 
-TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffRemovesThem) {
+TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffMovesThemToTheLastSet) {
     SwitchOn();
     // Nothing drawn yet: nothing worth offering back.
     Autosave::Flush();
@@ -74,7 +102,9 @@ TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffRemovesThem) {
     EXPECT_EQ(Files(), QStringList{"picture.png"});
 
     SwitchOff();
+    Autosave::Flush();
     EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(LastFiles(), QStringList{"picture.png"});
     EXPECT_TRUE(dialogs.Questions().isEmpty());
 }
 
@@ -96,7 +126,9 @@ TEST_F(AutosaveTest, AcceptedOfferRestoresPagesAndPictureExactly) {
     EXPECT_EQ(dialogs.Questions().size(), 1);
 }
 
-TEST_F(AutosaveTest, DeclinedOfferDropsThemForGood) {
+// No is not asked again, but is not the end of the drawing either: it becomes the last
+// set, which the menu command lays back on.
+TEST_F(AutosaveTest, DeclinedOfferIsNotAskedAgainButTheMenuStillBringsItBack) {
     DrawAndDieUncleanly();
     dialogs.AnswerQuestion(false);
     SwitchOn();
@@ -106,10 +138,19 @@ TEST_F(AutosaveTest, DeclinedOfferDropsThemForGood) {
     OpenWhiteboard(*CurrentSurface, *MainToolbar);
     NextPage(*CurrentSurface, *MainToolbar);
     EXPECT_FALSE(Picture() == page2_);
+    CloseBoard(*CurrentSurface, *MainToolbar);
     Autosave::Flush();
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(LastFiles(), (QStringList{"picture.png", "whiteboard-2.png"}));
+
+    RestoreLast();
+    EXPECT_TRUE(Picture() == picture_);
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);  // still at page 2
+    EXPECT_TRUE(Picture() == page2_);
     SwitchOff();
     SwitchOn();
     EXPECT_EQ(dialogs.Questions().size(), 1);
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
 }
 
 // Broken files are passed over with a line on stderr, never a message box; the
@@ -160,6 +201,263 @@ TEST_F(AutosaveTest, OnlyBrokenFilesAskNothing) {
     SwitchOn();
     EXPECT_TRUE(dialogs.Log().isEmpty());
     EXPECT_TRUE(Picture() == DesktopPattern());
+}
+
+// Esc, the hot key or the start button end the drawing; the command brings it back on the
+// next surface as one step, the board pages too, in this run and after a restart.
+TEST_F(AutosaveTest, TheLastSwitchOffComesBackAsOneUndoableStep) {
+    SwitchOn();
+    Stroke(1);
+    picture_ = Picture();
+    // Switched off with page 2 of the white board shown: the screen behind the board
+    // and the page on the screen both count.
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    NextPage(*CurrentSurface, *MainToolbar);
+    Stroke(2);
+    page2_ = Picture();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(CurrentSurface, &esc);
+    FlushDeletes();
+    ASSERT_EQ(CurrentSurface, nullptr);
+    Autosave::Flush();
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(LastFiles(), (QStringList{"picture.png", "whiteboard-2.png"}));
+
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
+        if (restarted) Restart();
+        SwitchOn();
+        EXPECT_TRUE(dialogs.Questions().isEmpty()) << "a switch-off is not a crash";
+        ASSERT_TRUE(Picture() == DesktopPattern());
+        Stroke(3);
+        const QImage before = Picture();
+        RestoreLast();
+        EXPECT_TRUE(Picture() == picture_);
+        EXPECT_TRUE(MainToolbar->UndoEnabled());
+        MainToolbar->SpeedButton23Click();  // undo: this run's picture again
+        EXPECT_TRUE(Picture() == before);
+        MainToolbar->SpeedButton79Click();  // redo
+        EXPECT_TRUE(Picture() == picture_);
+        OpenWhiteboard(*CurrentSurface, *MainToolbar);
+        NextPage(*CurrentSurface, *MainToolbar);
+        EXPECT_TRUE(Picture() == page2_);
+        CloseBoard(*CurrentSurface, *MainToolbar);
+        // Switched off with nothing new drawn but the restored set: it stays the set.
+        SwitchOff();
+        Autosave::Flush();
+        EXPECT_EQ(LastFiles(), (QStringList{"picture.png", "whiteboard-2.png"}));
+    }
+    // A switch-off with nothing drawn at all keeps the set before, not an empty one.
+    SwitchOn();
+    SwitchOff();
+    Autosave::Flush();
+    EXPECT_EQ(LastFiles(), (QStringList{"picture.png", "whiteboard-2.png"}));
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+}
+
+// Laid on while a board is shown: that page becomes the shown one as the step; a page
+// drawn in this run is never overwritten; the screen behind the board is filled only
+// where nothing was drawn on it.
+TEST_F(AutosaveTest, RestoredOnABoardKeepsWhatThisRunDrew) {
+    SwitchOn();
+    Stroke(1);
+    picture_ = Picture();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    Stroke(2);
+    const QImage oldPage1 = Picture();
+    NextPage(*CurrentSurface, *MainToolbar);
+    Stroke(3);
+    page2_ = Picture();
+    CloseBoard(*CurrentSurface, *MainToolbar);
+    SwitchOff();
+
+    SwitchOn();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    NextPage(*CurrentSurface, *MainToolbar);
+    Stroke(4);  // page 2 of this run, shown
+    NextPage(*CurrentSurface, *MainToolbar);
+    NextPage(*CurrentSurface, *MainToolbar);
+    NextPage(*CurrentSurface, *MainToolbar);
+    NextPage(*CurrentSurface, *MainToolbar);  // page 1, blank in this run
+    const QImage blank = Picture();
+    RestoreLast();
+    EXPECT_TRUE(Picture() == oldPage1) << "the shown page is laid on";
+    MainToolbar->SpeedButton23Click();
+    EXPECT_TRUE(Picture() == blank);
+    NextPage(*CurrentSurface, *MainToolbar);
+    EXPECT_FALSE(Picture() == page2_) << "this run's page 2 was overwritten";
+    CloseBoard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == picture_) << "the screen behind the board had nothing drawn";
+}
+
+TEST_F(AutosaveTest, TheCommandSaysWhyWhenThereIsNothingToLayOn) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool pointerOn;
+        QString message;
+    } cases[] = {
+        {"pointer off", true, false, Autosave::kSwitchOnFirst},
+        {"nothing kept", true, true, Autosave::kNothingToRestore},
+        {"no autosave", false, true, Autosave::kNothingToRestore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.enabled) Autosave::Disable();
+        if (c.pointerOn) SwitchOn();
+        const qsizetype before = dialogs.Messages().size();
+        RestoreLast();
+        ASSERT_EQ(dialogs.Messages().size(), before + 1);
+        EXPECT_EQ(dialogs.Messages().back(), c.message);
+        if (c.pointerOn) {
+            EXPECT_TRUE(Picture() == DesktopPattern());
+            EXPECT_FALSE(MainToolbar->UndoEnabled());
+            SwitchOff();
+        }
+    }
+    // A kept set that cannot be read is nothing to lay on either.
+    ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/last"));
+    QFile broken(Folder() + "/last/picture.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n cut");
+    broken.close();
+    SwitchOn();
+    RestoreLast();
+    EXPECT_EQ(dialogs.Messages().back(), Autosave::kNothingToRestore);
+    EXPECT_TRUE(Picture() == DesktopPattern());
+}
+
+// × and 退出 with a drawing on keep the autosave, so the next start asks as after a
+// crash; with nothing drawn nothing is left.
+TEST_F(AutosaveTest, ClosedWithADrawingOnIsOfferedAtTheNextStart) {
+    const struct {
+        const char* name;
+        void (ToolbarWindow::*close)();
+        bool draw;
+    } cases[] = {
+        {"× with a drawing", &ToolbarWindow::BitBtn2Click, true},
+        {"退出 with a drawing", &ToolbarWindow::N1Click, true},
+        {"× with nothing drawn", &ToolbarWindow::BitBtn2Click, false},
+        {"退出 with nothing drawn", &ToolbarWindow::N1Click, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Autosave::Enabled());
+        SwitchOn();
+        if (c.draw) {
+            Stroke(5);
+            picture_ = Picture();
+        }
+        (MainToolbar->*c.close)();  // no wait for the save's delay: the exit saves now
+        FlushDeletes();
+        EXPECT_EQ(Files(), c.draw ? QStringList{"picture.png"} : QStringList{});
+        EXPECT_TRUE(LastFiles().isEmpty()) << "an exit is not a switch-off";
+
+        Restart();
+        const qsizetype asked = dialogs.Questions().size();
+        dialogs.AnswerQuestion(true);
+        SwitchOn();
+        EXPECT_EQ(dialogs.Questions().size(), asked + (c.draw ? 1 : 0));
+        if (c.draw) {
+            EXPECT_TRUE(Picture() == picture_);
+        }
+        SwitchOff();
+        Autosave::Flush();
+        QDir(Folder() + "/last").removeRecursively();
+    }
+}
+
+// Two programs of one account on two displays: each keeps, offers and removes only its
+// own files; a folder another running program holds is not touched at all.
+TEST_F(AutosaveTest, EachDisplayKeepsItsOwnFilesAndALockedFolderIsLeftAlone) {
+    DrawAndDieUncleanly();
+    const QStringList left = Files();
+    ASSERT_FALSE(left.isEmpty());
+    Autosave::Disable();
+
+    // Another display's program: a folder of its own, nothing to offer, nothing removed.
+    ASSERT_TRUE(Autosave::Enable(saveDir_.path(), ":8"));
+    EXPECT_EQ(Autosave::Folder(), Folder(":8"));
+    SwitchOn();
+    Stroke(6);
+    const QImage other = Picture();
+    Autosave::Flush();
+    EXPECT_TRUE(dialogs.Questions().isEmpty());
+    EXPECT_EQ(Files(), left);
+    EXPECT_EQ(QDir(Folder(":8")).entryList({"*.png"}, QDir::Files), QStringList{"picture.png"});
+    SwitchOff();
+    Autosave::Disable();
+
+    // The first display's folder while another program holds its lock (the running
+    // copy): no autosave for this run, and its files stay exactly as they are.
+    const int held = ::open(QFile::encodeName(Folder() + "/lock").constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(Autosave::Enable(saveDir_.path(), kDisplay));
+    EXPECT_FALSE(Autosave::Enabled());
+    SwitchOn();
+    EXPECT_TRUE(dialogs.Questions().isEmpty());
+    Stroke(7);
+    SwitchOff();
+    EXPECT_EQ(Files(), left);
+    EXPECT_TRUE(LastFiles().isEmpty());
+    ::close(held);
+
+    // Let go: the first display's own drawing is offered, not the other's.
+    ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
+    dialogs.AnswerQuestion(true);
+    SwitchOn();
+    EXPECT_EQ(dialogs.Questions().size(), 1);
+    EXPECT_TRUE(Picture() == picture_);
+    EXPECT_FALSE(Picture() == other);
+}
+
+// Folders 0700 and files 0600 under any umask, also where an older program left them
+// open; the lock too.
+TEST_F(AutosaveTest, EverythingSavedIsTheOwnersAloneWhateverTheUmask) {
+    Autosave::Disable();
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return unsigned(st.st_mode & 07777);
+    };
+    for (const mode_t mask : {mode_t(0022), mode_t(0000)}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        const mode_t old = ::umask(mask);
+        QTemporaryDir home;
+        const QString root = home.path() + "/data/Pemblo/autosave";
+        // An older program's open folder and file.
+        ASSERT_TRUE(QDir().mkpath(root));
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+        ASSERT_TRUE(Autosave::Enable(root, kDisplay));
+        Autosave::Disable();
+        const QString folder = root + "/" + SingleInstance::KeyFor(kDisplay);
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
+        QImage(8, 8, QImage::Format_RGB32).save(folder + "/whiteboard-3.png");
+        ::chmod(QFile::encodeName(folder + "/whiteboard-3.png").constData(), 0666);
+        ASSERT_TRUE(Autosave::Enable(root, kDisplay));
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(folder + "/whiteboard-3.png"), 0600u);
+        QFile::remove(folder + "/whiteboard-3.png");
+
+        SwitchOn();
+        Stroke(1);
+        Autosave::Flush();
+        SwitchOff();
+        SwitchOn();
+        Stroke(2);
+        Autosave::Flush();
+        ::umask(old);
+        EXPECT_EQ(modeOf(root), 0700u);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(folder + "/lock"), 0600u);
+        EXPECT_EQ(modeOf(folder + "/picture.png"), 0600u);
+        EXPECT_EQ(modeOf(folder + "/last"), 0700u);
+        EXPECT_EQ(modeOf(folder + "/last/picture.png"), 0600u);
+        SwitchOff();
+        Autosave::Disable();
+    }
 }
 
 }  // namespace

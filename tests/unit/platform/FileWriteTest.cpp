@@ -136,4 +136,48 @@ TEST(FileWriteTest, ARealShortWriteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(Listing(dir), QStringList({"saved.bmp"}));
 }
 
+// Private files and folders are the owner's alone under any umask, also where an
+// older file or folder stood open to others; an ordinary write keeps the umask's mode.
+TEST(FileWriteTest, PrivateFilesAndFoldersAreTheOwnersAloneWhateverTheUmask) {
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return unsigned(st.st_mode & 07777);
+    };
+    for (const mode_t mask : {mode_t(0022), mode_t(0000), mode_t(0077)}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const mode_t old = ::umask(mask);
+        QString error;
+        const QString fresh = dir.filePath("a/b/fresh");
+        const bool made = FileWrite::MakePrivateFolder(fresh, &error);
+        const QString open = dir.filePath("open");
+        const bool madeOpen = QDir().mkdir(open) && ::chmod(QFile::encodeName(open).constData(), 0755) == 0 &&
+                              FileWrite::MakePrivateFolder(open, &error);
+        const QString privateFile = open + "/picture.png";
+        WriteAll(privateFile, "older, readable by all");
+        ::chmod(QFile::encodeName(privateFile).constData(), 0666);
+        const bool wrote =
+            FileWrite::WriteWholeFile(privateFile, Bytes(10, 1), &error, FileWrite::Access::OwnerOnly);
+        const QString shared = dir.filePath("saved.png");
+        const bool wroteShared = FileWrite::WriteWholeFile(shared, Bytes(10, 2), &error);
+        ::umask(old);
+        ASSERT_TRUE(made && madeOpen && wrote && wroteShared) << error.toStdString();
+        EXPECT_EQ(modeOf(fresh), 0700u);
+        EXPECT_EQ(modeOf(open), 0700u);
+        EXPECT_EQ(modeOf(privateFile), 0600u);
+        EXPECT_EQ(ReadAll(privateFile), Bytes(10, 1));
+        EXPECT_EQ(modeOf(shared), 0666u & ~unsigned(mask));
+    }
+    // Not a folder: refused, and the file is left as it was.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file");
+    WriteAll(file, "x");
+    QString error;
+    EXPECT_FALSE(FileWrite::MakePrivateFolder(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(file), QByteArray("x"));
+}
+
 }  // namespace
