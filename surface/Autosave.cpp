@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,11 +27,14 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/ImageCodecs.h"
 #include "platform/Dialogs.h"
+#include "platform/FileRead.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
 #include "surface/DrawingSurface.h"
+#include "surface/ImageFiles.h"
 #include "surface/ToolbarState.h"
 
 namespace Autosave {
@@ -73,8 +75,9 @@ struct Set {
 // A picture of a saved set, or a null image (with a line on stderr) when the file is
 // unreadable or not of this screen's size.
 QImage ReadPicture(const QString& path, QSize screen) {
-    QImageReader reader(path, "png");
-    QImage image = reader.read();
+    // Read as any picture is: a regular file only, bounded, never waited on.
+    const FileRead::Result read = FileRead::ReadRegularFile(path, kMaxPictureFileBytes);
+    QImage image = read.ok() ? ImageCodecs::DecodePng(read.bytes).image : QImage();
     if (image.isNull() || image.size() != screen) {
         std::fprintf(stderr, "pemblo: autosave file %s is unreadable or of another screen size; ignored\n",
                      qPrintable(path));
