@@ -1,6 +1,8 @@
 #include "surface/DrawingSurface.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWheelEvent>
@@ -35,8 +37,9 @@ protected:
     }
 };
 
-QFrame* NewPanel(QWidget* parent, int w, int h) {
+QFrame* NewPanel(QWidget* parent, int w, int h, const char* name) {
     auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
     panel->setFocusPolicy(Qt::ClickFocus);
@@ -101,18 +104,18 @@ DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
     readout.setBold(true);
     Label3->setFont(readout);
     Label3->hide();
-    Paneltext = NewPanel(this, 300, 40);
+    Paneltext = NewPanel(this, 300, 40, "Paneltext");
     SpeedButton1 = new QToolButton(Paneltext);
     SpeedButton1->setText(QStringLiteral("√"));
     SpeedButton1->hide();
-    Panel3 = NewPanel(this, 200, 60);
-    Panel4 = NewPanel(this, 20, 20);
+    Panel3 = NewPanel(this, 200, 60, "Panel3");
+    Panel4 = NewPanel(this, 20, 20, "Panel4");
     PageControl1 = new QTabWidget(this);
     PageControl1->hide();
-    Panel1 = NewPanel(this, 200, 30);
+    Panel1 = NewPanel(this, 200, 30, "Panel1");
 
     // The board page bar; the boards connect its buttons when a board is first opened.
-    Panel2 = NewPanel(this, 290, 48);
+    Panel2 = NewPanel(this, 290, 48, "Panel2");
     SpeedButton5 = new QToolButton(Panel2);
     SpeedButton5->setToolTip(QStringLiteral("上一个"));
     SpeedButton5->setText(QStringLiteral("◀"));
@@ -134,16 +137,16 @@ DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
     SpeedButton4->setText(QStringLiteral("×"));
     SpeedButton4->setGeometry(242, 4, 44, 40);
 
-    Panel104 = NewPanel(this, 300, 40);
-    Panel106 = NewPanel(this, 300, 40);
-    Panel107 = NewPanel(this, 300, 40);
-    Panel108 = NewPanel(this, 300, 40);
-    Panel109 = NewPanel(this, 300, 40);
-    Panel114 = NewPanel(this, 300, 40);
-    Panel115 = NewPanel(this, 300, 40);
-    Panel123 = NewPanel(this, 300, 40);
-    Panel124 = NewPanel(this, 300, 40);
-    Panel125 = NewPanel(this, 300, 40);
+    Panel104 = NewPanel(this, 300, 40, "Panel104");
+    Panel106 = NewPanel(this, 300, 40, "Panel106");
+    Panel107 = NewPanel(this, 300, 40, "Panel107");
+    Panel108 = NewPanel(this, 300, 40, "Panel108");
+    Panel109 = NewPanel(this, 300, 40, "Panel109");
+    Panel114 = NewPanel(this, 300, 40, "Panel114");
+    Panel115 = NewPanel(this, 300, 40, "Panel115");
+    Panel123 = NewPanel(this, 300, 40, "Panel123");
+    Panel124 = NewPanel(this, 300, 40, "Panel124");
+    Panel125 = NewPanel(this, 300, 40, "Panel125");
 
     Image1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         Image1MouseDown(b, m, x, y);
@@ -276,6 +279,7 @@ void DrawingSurface::FormShow() {
 }
 
 void DrawingSurface::closeEvent(QCloseEvent* event) {
+    KeepPanelValues();
     Toolbar().History.Reset();
     ScreenBitmap.reset();
     event->accept();
@@ -372,6 +376,7 @@ void DrawingSurface::EndDrag() {
 
 void DrawingSurface::ShowToolPanels(int code) {
     SyncParameterPanels(code);
+    if (code == 114) RestorePanelValues(Panel114);
     Panel114->setVisible(code == 114);
 }
 
@@ -379,8 +384,52 @@ void DrawingSurface::SyncParameterPanels(int code) {
     for (const auto& entry : kParameterPanels) {
         // Panel114 follows tool selection only, not presses on the picture.
         if (entry.code == 114) continue;
-        (this->*entry.panel)->setVisible(code == entry.code || code == entry.alsoCode);
+        QFrame* panel = this->*entry.panel;
+        const bool shown = code == entry.code || code == entry.alsoCode;
+        if (shown) RestorePanelValues(panel);
+        panel->setVisible(shown);
     }
+}
+
+namespace {
+
+// A panel's settings: its check boxes and radio buttons, then its boxes' texts.
+std::vector<QAbstractButton*> Checkables(QFrame* panel) {
+    std::vector<QAbstractButton*> found;
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+        if (b->isCheckable()) found.push_back(b);
+    return found;
+}
+
+}  // namespace
+
+void DrawingSurface::KeepPanelValues() {
+    for (const auto& entry : kParameterPanels) {
+        QFrame* panel = this->*entry.panel;
+        // A panel this surface never built keeps what an earlier one left.
+        if (!panelsRestored_.contains(panel)) continue;
+        std::vector<QString> values;
+        for (QAbstractButton* b : Checkables(panel)) values.push_back(b->isChecked() ? QStringLiteral("1") : QString());
+        for (QComboBox* box : panel->findChildren<QComboBox*>()) values.push_back(box->currentText());
+        Toolbar().PanelValues[panel->objectName()] = std::move(values);
+    }
+}
+
+void DrawingSurface::RestorePanelValues(QFrame* panel) {
+    // Its controls are made when its tool is first chosen on this surface.
+    if (panelsRestored_.contains(panel) || panel->findChildren<QWidget*>().isEmpty()) return;
+    panelsRestored_.insert(panel);
+    const auto kept = Toolbar().PanelValues.find(panel->objectName());
+    if (kept == Toolbar().PanelValues.end()) return;
+    const std::vector<QAbstractButton*> buttons = Checkables(panel);
+    const QList<QComboBox*> boxes = panel->findChildren<QComboBox*>();
+    const std::vector<QString>& values = kept->second;
+    if (values.size() != buttons.size() + size_t(boxes.size())) return;
+    // Buttons first, with their signals, so what they enable, show or fill follows;
+    // then the texts, over anything those signals wrote.
+    size_t i = 0;
+    for (QAbstractButton* b : buttons) b->setChecked(!values[i++].isEmpty());
+    for (QComboBox* box : boxes) box->setEditText(values[i++]);
 }
 
 template <typename Step>

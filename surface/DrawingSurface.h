@@ -170,6 +170,11 @@ private:
     bool RunToolStep(const Tool* tool, Step step);
     void FormCreate(const QImage& captured);
     void PlaceParameterPanels();
+    // The option panels' settings live as long as the toolbar: kept there as the surface
+    // closes, and put back into a panel's controls the first time it shows them.
+    void KeepPanelValues();
+    void RestorePanelValues(QFrame* panel);
+    QSet<QFrame*> panelsRestored_;
     void EndDrag();
     void DismissSelection();
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QRect>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     std::array<std::unique_ptr<TBitmap>, 6> BlackboardPages;
     int WhiteboardPage = 1;
     int BlackboardPage = 1;
+    // The option panels' settings, kept for the run: each panel's controls as a surface
+    // last left them, by panel name, in the order the controls are made.
+    std::map<QString, std::vector<QString>> PanelValues;
 
     // Record the current picture of the surface as a new state.
     void PushHistory();

@@ -1,5 +1,6 @@
 // The tool palette, colours, width, the settings menu, timers and shortcuts.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWheelEvent>
 #include <functional>
 #include <set>
@@ -614,6 +616,43 @@ TEST_F(ToolbarTest, SwitchOnShowsTheFreshToolAndStateAndSwitchOffClosesThePopOut
         for (QToolButton* other : {MainToolbar->SpeedButton10, MainToolbar->SpeedButton26})
             EXPECT_FALSE(other->isChecked()) << other->objectName().toStdString();
         EXPECT_EQ(MainToolbar->SpeedButton2->text(), QStringLiteral("绘图状态"));
+        SwitchOff();
+    }
+}
+
+// Every option panel keeps its settings for the run: what a teacher set on one surface
+// is what the next surface shows, check boxes, radio buttons and boxes alike.
+TEST_F(ToolbarTest, OptionPanelsShowOnTheNextSurfaceAsTheyWereLeft) {
+    // What a panel's controls hold, in a form to compare.
+    const auto settings = [](QFrame* panel) {
+        QStringList held;
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            if (b->isCheckable()) held << b->text() + (b->isChecked() ? "=on" : "=off");
+        for (QComboBox* box : panel->findChildren<QComboBox*>())
+            held << box->objectName() + "=" + box->currentText() + (box->isEnabled() ? "" : " (greyed)");
+        return held;
+    };
+    for (const int code : {104, 106, 107, 108, 109, 114, 115, 123, 124, 125}) {
+        SCOPED_TRACE(code);
+        SwitchOn();
+        MainToolbar->ToolButtonClick(code);
+        QFrame* panel = ParameterPanelFor(CurrentSurface, code);
+        ASSERT_TRUE(panel && panel->isVisible());
+        const QStringList fresh = settings(panel);
+        ASSERT_FALSE(fresh.isEmpty());
+        // Change everything: each check box flipped, the last radio button chosen, every
+        // box given a number of its own.
+        int n = 3;
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            if (b->isCheckable() && !b->autoExclusive()) b->click();
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>()) r->click();
+        for (QComboBox* box : panel->findChildren<QComboBox*>()) box->setEditText(QString::number(n++));
+        const QStringList set = settings(panel);
+        ASSERT_NE(set, fresh);
+        SwitchOff();
+        SwitchOn();
+        MainToolbar->ToolButtonClick(code);
+        EXPECT_EQ(settings(ParameterPanelFor(CurrentSurface, code)), set);
         SwitchOff();
     }
 }
