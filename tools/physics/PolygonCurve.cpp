@@ -116,7 +116,7 @@ private:
     // The pen of the edges: dotted and dash-dotted styles are drawn one pixel wide.
     static void SetEdgePen(TCanvas& c) {
         const TPenStyle style = Toolbar().LineStyle;
-        c.Pen.Width = CurvePenWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Mode = Toolbar().PenMixMode;
         if (style != psSolid && style != psDash) c.Pen.Width = 1;
         c.Pen.Color = Toolbar().PenColor;

@@ -704,7 +704,7 @@ TEST_F(PolygonTest, BadWidthStopsTheClick) {
     EXPECT_FALSE(Polygon().PolygonActive);
     Setup(4, psSolid, pmCopy);
     Clicks({{300, 300}, {500, 300}});
-    MainToolbar->ComboBox1->setEditText(QStringLiteral("0"));
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("501"));
     ExpectRefused([&] {
         CurrentSurface->Picture().Assign(Picture());
         start_.Assign(CurrentSurface->Picture());
