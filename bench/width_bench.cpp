@@ -68,12 +68,18 @@ void ReleaseStep(benchmark::State& state, int code, TPenStyle style) {
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK_CAPTURE(MoveStep, pen, 1, psSolid)->Apply(bench::ScreenSizes)->Name("Pen500Move");
 BENCHMARK_CAPTURE(MoveStep, dashedPen, 1, psDash)->Apply(bench::ScreenSizes)->Name("PenDashed500Move");
-BENCHMARK_CAPTURE(MoveStep, tiltedSquare, 101, psSolid)->Apply(bench::ScreenSizes)->Name("TiltedSquare500Move");
+BENCHMARK_CAPTURE(MoveStep, tiltedSquare, 101, psSolid)
+    ->Apply(bench::ScreenSizes)
+    ->Name("TiltedSquare500Move");
 BENCHMARK_CAPTURE(MoveStep, cylinder, 110, psSolid)->Apply(bench::ScreenSizes)->Name("Cylinder500Move");
 BENCHMARK_CAPTURE(MoveStep, axes, 106, psSolid)->Apply(bench::ScreenSizes)->Name("CoordinateSystem500Move");
-BENCHMARK_CAPTURE(ReleaseStep, axes, 106, psSolid)->Apply(bench::ScreenSizes)->Name("CoordinateSystem500Release");
+BENCHMARK_CAPTURE(ReleaseStep, axes, 106, psSolid)
+    ->Apply(bench::ScreenSizes)
+    ->Name("CoordinateSystem500Release");
 BENCHMARK_CAPTURE(ReleaseStep, arrow, 12, psDash)->Apply(bench::ScreenSizes)->Name("ArrowDashed500Release");
 BENCHMARK_CAPTURE(MoveStep, sine, 123, psDash)->Apply(bench::ScreenSizes)->Name("SineOvertonesDashed500Move");
-BENCHMARK_CAPTURE(ReleaseStep, sine, 123, psDash)->Apply(bench::ScreenSizes)->Name("SineOvertonesDashed500Release");
+BENCHMARK_CAPTURE(ReleaseStep, sine, 123, psDash)
+    ->Apply(bench::ScreenSizes)
+    ->Name("SineOvertonesDashed500Release");
 
 int main(int argc, char** argv) { return bench::RunAll(argc, argv, "Copy"); }

@@ -231,7 +231,7 @@ public:
     static TColor PaletteCellColor(const QFrame* cell);
     void ComboBox1Change();
     void UpDown1Click(bool up);
-    void WidthBoxFocused();   // the width box got the keyboard: typing into it starts
+    void WidthBoxFocused();       // the width box got the keyboard: typing into it starts
     void SetPenWidth(int width);  // PenWidth, the swatch's and the surface's pen
     void SpeedButton7Click();
     void N7Click();

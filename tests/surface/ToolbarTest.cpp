@@ -191,11 +191,12 @@ TEST_F(ToolbarTest, WidthBoxAcceptsWholeNumbersOnly) {
         int width;
         const char* shownAfter;
     };
-    for (const Case c : {Case{"abc", false, 4, "abc"}, Case{"0", true, 0, "0"}, Case{"-3", true, -3, "-3"},
-                         Case{"500", true, 500, "500"}, Case{"501", false, 4, "4"}, Case{"999", false, 4, "4"},
-                         Case{"10000000", false, 4, "4"}, Case{"2147483647", false, 4, "4"},
-                         Case{"2147483648", false, 4, "2147483648"}, Case{"-999999999", true, -500, "-999999999"},
-                         Case{"", false, 4, ""}, Case{"7.5", false, 4, "7.5"}, Case{"12", true, 12, "12"}}) {
+    for (const Case c :
+         {Case{"abc", false, 4, "abc"}, Case{"0", true, 0, "0"}, Case{"-3", true, -3, "-3"},
+          Case{"500", true, 500, "500"}, Case{"501", false, 4, "4"}, Case{"999", false, 4, "4"},
+          Case{"10000000", false, 4, "4"}, Case{"2147483647", false, 4, "4"},
+          Case{"2147483648", false, 4, "2147483648"}, Case{"-999999999", true, -500, "-999999999"},
+          Case{"", false, 4, ""}, Case{"7.5", false, 4, "7.5"}, Case{"12", true, 12, "12"}}) {
         SCOPED_TRACE(c.text);
         MainToolbar->ComboBox1->setEditText(QStringLiteral("4"));
         MainToolbar->ComboBox1Change();
@@ -208,7 +209,8 @@ TEST_F(ToolbarTest, WidthBoxAcceptsWholeNumbersOnly) {
         if (c.accepted)
             EXPECT_TRUE(dialogs.Messages().isEmpty());
         else
-            EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
     }
 }
 

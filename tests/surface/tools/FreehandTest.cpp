@@ -335,7 +335,8 @@ TEST_F(FreehandTest, WidthBoxTextsAboveAndBelowTheRange) {
         CurrentSurface->Image1MouseMove(Qt::NoModifier, 200, 130);
         CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 200, 130);
         if (k.refused) {
-            EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
             EXPECT_EQ(Picture(), WithSegments(before, 4, psSolid, {{{100, 100}, {150, 100}}}));
         } else {
             EXPECT_TRUE(dialogs.Messages().isEmpty());

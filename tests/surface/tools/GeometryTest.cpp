@@ -449,7 +449,8 @@ TEST_F(GeometryTest, WidthBoxAboveAndBelowTheRange) {
             dialogs.ClearRecords();
             MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
             DragWith(code, {300, 300}, {{380, 390}, {400, 420}});
-            EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
             EXPECT_TRUE(Picture() == before);
             EXPECT_EQ(MainToolbar->HistoryCount, count);
             EXPECT_EQ(MainToolbar->RedoCount, redo);

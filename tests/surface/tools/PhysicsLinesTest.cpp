@@ -179,13 +179,13 @@ TEST_F(PhysicsLinesTest, WidthsBelowOneDrawWithAOnePixelPen) {
             MainToolbar->CurrentTool = 20;
             Restart();
             Stroke({end});
-            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style, [&](TCanvas& c) { Line(c, a.X, a.Y, b.X, b.Y); }));
+            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style,
+                                              [&](TCanvas& c) { Line(c, a.X, a.Y, b.X, b.Y); }));
             MainToolbar->CurrentTool = 21;
             Restart();
             Stroke({end});
-            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style, [&](TCanvas& c) {
-                            Wave(c, a, DirectionAngle(a, b), 139, 1);
-                        }));
+            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style,
+                                              [&](TCanvas& c) { Wave(c, a, DirectionAngle(a, b), 139, 1); }));
         }
     }
 }

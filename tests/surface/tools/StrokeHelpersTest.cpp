@@ -253,7 +253,8 @@ TEST_F(ReadoutTest, WidthBoxValueConvertsOrThrows) {
     const struct {
         const char* text;
         int width;
-    } taken[] = {{" 12 ", 12}, {"500", 500}, {"1", 1}, {"0", 0}, {"-3", -3}, {"-500", -500}, {"-999999999", -500}};
+    } taken[] = {{" 12 ", 12},   {"500", 500},        {"1", 1}, {"0", 0}, {"-3", -3},
+                 {"-500", -500}, {"-999999999", -500}};
     for (const auto& k : taken) {
         SCOPED_TRACE(k.text);
         MainToolbar->ComboBox1->setEditText(QString::fromLatin1(k.text));
