@@ -537,8 +537,11 @@ bool TCanvas::Gather(Coverage& coverage, bool brushed) {
     if (!batching_) return false;
     const TPenMode mode = Pen.Mode;
     const bool toggles = mode == pmXor || mode == pmNotXor || mode == pmNot;
-    // Gaps of a patterned pen and brush pixels take other colours: drawn as they come.
-    const bool joins = (toggles || mode == pmCopy) && Pen.Style == psSolid && !brushed;
+    // Gaps of a patterned pen take the brush colour where the brush is solid, and brush
+    // pixels theirs: drawn as they come. Gaps that are left alone join like pen pixels
+    // (a dashed curve of hundreds of short lines, drawn as many passes side by side).
+    const bool gapsLeftAlone = Pen.Style == psSolid || Brush.Style != bsSolid;
+    const bool joins = (toggles || mode == pmCopy) && gapsLeftAlone && !brushed;
     QImage& image = owner_.Image();
     if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
         EndBatch();
