@@ -134,12 +134,14 @@ std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
     if (w < 2 || h < 2) return rows;
     // Midpoint stepping from the middle row outward (A. Zingl's error terms); each step
     // down narrows the row by the columns stepped so far.
-    const long long a = w - 1, b = h - 1, odd = b % 2;
-    const long long aa8 = 8 * a * a, bb8 = 8 * b * b;
-    long long dx = 4 * b * b * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
+    // The error terms grow as the cube of the size: 128 bits hold them for any int box.
+    using Wide = __int128;
+    const Wide a = w - 1, b = h - 1, odd = b % 2;
+    const Wide aa8 = 8 * a * a, bb8 = 8 * b * b;
+    Wide dx = 4 * b * b * (1 - a), dy = 4 * a * a * (1 + odd), err = dx + dy + a * a * odd;
     int x = 0, y = h / 2;
     while (x <= w / 2) {
-        const long long e2 = 2 * err;
+        const Wide e2 = 2 * err;
         if (e2 >= dx) {
             ++x;
             dx += bb8;
@@ -231,7 +233,7 @@ void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) 
         const long long step = dy < 0 ? -((long long)b.x() - a.x()) : (long long)b.x() - a.x();
         e.stepQ = step >= 0 ? step / e.den : -CeilDiv(-step, e.den);  // floor
         e.stepR = step - e.stepQ * e.den;
-        const long long num = (long long)(e.y0 - a.y()) * step;
+        const long long num = ((long long)e.y0 - a.y()) * step;
         const long long q = CeilDiv(num, e.den);
         e.x = a.x() + q;
         e.rem = q * e.den - num;
@@ -258,7 +260,8 @@ void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) 
 }
 
 void Coverage::StampDot(int x, int y, int width, std::uint8_t value) {
-    const int w = std::max(1, width);
+    // Rows beyond the reach of any picture would only cost memory.
+    const int w = std::clamp(width, 1, 1 << 14);
     FillSpans(x - w / 2, y - w / 2, EllipseSpans(w, w), value);
 }
 

@@ -67,6 +67,9 @@ long long RoundHalfUp(double v) { return (long long)std::floor(v + 0.5); }
 
 int ClampToInt(long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
 
+// The widest pen the canvas lays as wide as it is (see WideStroke).
+constexpr int kWidestStroke = 1 << 14;
+
 void AddThin(std::vector<Vertex>& thin, double x, double y, bool hard) {
     const Vertex v{ClampToInt(RoundHalfUp(x)), ClampToInt(RoundHalfUp(y)), hard};
     if (!thin.empty() && thin.back().x == v.x && thin.back().y == v.y) {
@@ -173,20 +176,25 @@ QPainterPath ThinPolygon(const std::vector<Vertex>& thin, Qt::FillRule rule) {
 // split about the line as GDI rounds it (the wider half up and to the left of the
 // direction of travel).
 void BandQuad(int x1, int y1, int x2, int y2, int width, QPoint quad[4]) {
-    const auto roundHalf = [](double v) { return int(std::floor(v + 0.5)); };
-    const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
+    const auto roundHalf = [](double v) { return (long long)std::floor(v + 0.5); };
+    // Worked out in 64 bits and held within the canvas's coordinates: an end far off
+    // the picture must not overflow.
+    const auto corner = [](long long x, long long y) { return QPoint(ClampToInt(x), ClampToInt(y)); };
+    const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1, half = width / 2;
     if (dy == 0) {
-        const int top = y1 - width / 2, l = std::min(x1, x2), r = std::max(x1, x2);
-        quad[0] = {l, top}, quad[1] = {r, top}, quad[2] = {r, top + width}, quad[3] = {l, top + width};
+        const long long top = y1 - half, l = std::min(x1, x2), r = std::max(x1, x2);
+        quad[0] = corner(l, top), quad[1] = corner(r, top);
+        quad[2] = corner(r, top + width), quad[3] = corner(l, top + width);
     } else if (dx == 0) {
-        const int left = x1 - width / 2, t = std::min(y1, y2), b = std::max(y1, y2);
-        quad[0] = {left, t}, quad[1] = {left + width, t}, quad[2] = {left + width, b}, quad[3] = {left, b};
+        const long long left = x1 - half, t = std::min(y1, y2), b = std::max(y1, y2);
+        quad[0] = corner(left, t), quad[1] = corner(left + width, t);
+        quad[2] = corner(left + width, b), quad[3] = corner(left, b);
     } else {
         // Exact squares of whole numbers: the root is rounded once, as hypot's is.
         const double len = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
         const double wx = width * double(std::llabs(dy)) / len, wy = width * double(std::llabs(dx)) / len;
-        int nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
-        int fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
+        long long nx = roundHalf(wx / 2), ny = roundHalf(wy / 2);
+        long long fx = roundHalf((wx + 1) / 2), fy = roundHalf((wy + 1) / 2);
         if (dx < 0) {
             fy = -fy;
             ny = -ny;
@@ -197,8 +205,8 @@ void BandQuad(int x1, int y1, int x2, int y2, int width, QPoint quad[4]) {
             nx = -nx;
             fx = -fx;
         }
-        quad[0] = {x1 - nx, y1 + ny}, quad[1] = {x1 + fx, y1 - fy};
-        quad[2] = {x2 + fx, y2 - fy}, quad[3] = {x2 - nx, y2 + ny};
+        quad[0] = corner(x1 - nx, y1 + ny), quad[1] = corner(x1 + fx, y1 - fy);
+        quad[2] = corner(x2 + fx, y2 - fy), quad[3] = corner(x2 - nx, y2 + ny);
     }
 }
 
@@ -233,16 +241,65 @@ const std::array<std::vector<QPoint>, 9>& UnitBandExtras(int width, const std::v
     return *known[size_t(width)];
 }
 
+// An end farther than this off the reach of the pen is brought in along its segment:
+// the band is then worked out between ends the sums can hold, and the part that shows
+// moves by a pixel at most.
+constexpr int kFarEnd = 1 << 20;
+
+// Cuts the segment to window (Liang and Barsky's parameters); false when none of it
+// lies inside.
+bool ClipToWindow(const QRect& window, int& x1, int& y1, int& x2, int& y2) {
+    const double dx = double(x2) - x1, dy = double(y2) - y1;
+    double t0 = 0, t1 = 1;
+    const auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, double(x1) - window.left()) || !edge(dx, double(window.right()) - x1) ||
+        !edge(-dy, double(y1) - window.top()) || !edge(dy, double(window.bottom()) - y1))
+        return false;
+    const double ox = x1, oy = y1;
+    x1 = int(std::lround(ox + t0 * dx)), y1 = int(std::lround(oy + t0 * dy));
+    x2 = int(std::lround(ox + t1 * dx)), y2 = int(std::lround(oy + t1 * dy));
+    return x1 != x2 || y1 != y2;
+}
+
 // GDI's geometric pen along the outline pixels: every segment as a band Width pixels
 // across, and at every vertex the pen's round dot, which makes the round joins and
 // ends. A pen as wide as a small figure so covers its middle solid.
-void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) {
-    const QRect reach = coverage.Box().adjusted(-width, -width, width, width);
+void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int penWidth) {
+    // A pen this wide already covers any picture from a vertex on it; a wider one would
+    // only make the dot's rows (and the sums below) grow without end.
+    const int width = std::min(penWidth, kWidestStroke);
+    const QRect& box = coverage.Box();
+    const QRect reach = box.adjusted(-width, -width, width, width);
+    // A dot that covers the whole box leaves nothing else to draw: a pen wider than the
+    // picture then costs one fill, not a fill per vertex.
+    const long long inner = width / 2 - 2;
+    for (const Vertex& v : thin) {
+        if (inner <= 0 || !box.contains(v.x, v.y)) continue;
+        const long long fx = std::max<long long>(v.x - box.left(), box.right() - v.x);
+        const long long fy = std::max<long long>(v.y - box.top(), box.bottom() - v.y);
+        if (fx * fx + fy * fy > inner * inner) continue;
+        coverage.FillSpans(box.left(), box.top(),
+                           std::vector<std::pair<int, int>>(size_t(box.height()), {0, box.width()}),
+                           Coverage::kPen);
+        return;
+    }
     const auto spans = graphics_detail::EllipseSpans(width, width);
     // A wide pen's dots cost far more than its bands: no need to work them out then.
     const auto* extras = width <= 64 ? &UnitBandExtras(width, spans) : nullptr;
+    const QRect window = reach.adjusted(-kFarEnd, -kFarEnd, kFarEnd, kFarEnd);
     for (size_t i = 0; i + 1 < thin.size(); ++i) {
-        const int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
+        int x1 = thin[i].x, y1 = thin[i].y, x2 = thin[i + 1].x, y2 = thin[i + 1].y;
         const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
         if (dx == 0 && dy == 0) continue;
         if (extras && std::llabs(dx) <= 1 && std::llabs(dy) <= 1) {
@@ -251,6 +308,8 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int width) 
         }
         if (std::max(x1, x2) < reach.left() || std::min(x1, x2) > reach.right() ||
             std::max(y1, y2) < reach.top() || std::min(y1, y2) > reach.bottom())
+            continue;
+        if ((!window.contains(x1, y1) || !window.contains(x2, y2)) && !ClipToWindow(window, x1, y1, x2, y2))
             continue;
         QPoint quad[4];
         BandQuad(x1, y1, x2, y2, width, quad);
@@ -479,8 +538,11 @@ bool TCanvas::Gather(Coverage& coverage, bool brushed) {
     if (!batching_) return false;
     const TPenMode mode = Pen.Mode;
     const bool toggles = mode == pmXor || mode == pmNotXor || mode == pmNot;
-    // Gaps of a patterned pen and brush pixels take other colours: drawn as they come.
-    const bool joins = (toggles || mode == pmCopy) && Pen.Style == psSolid && !brushed;
+    // Gaps of a patterned pen take the brush colour where the brush is solid, and brush
+    // pixels theirs: drawn as they come. Gaps that are left alone join like pen pixels
+    // (a dashed curve of hundreds of short lines, drawn as many passes side by side).
+    const bool gapsLeftAlone = Pen.Style == psSolid || Brush.Style != bsSolid;
+    const bool joins = (toggles || mode == pmCopy) && gapsLeftAlone && !brushed;
     QImage& image = owner_.Image();
     if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
         EndBatch();

@@ -142,10 +142,10 @@ public:
     TColor Pixels(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
 
-    // Between BeginBatch and EndBatch, figures with a solid pen and no brush in pmCopy,
-    // pmXor, pmNotXor or pmNot are gathered and laid down together at EndBatch, each
-    // pixel once, with the same result as one by one (copy lays their union, the XOR
-    // modes the pixels an odd number of them cover). A curve of hundreds of short wide
+    // Between BeginBatch and EndBatch, figures with no brush, whose pen is solid or leaves
+    // its gaps alone (no solid brush), in pmCopy, pmXor, pmNotXor or pmNot are gathered
+    // and laid down together at EndBatch, each pixel once, with the same result as one by
+    // one (copy lays their union, the XOR modes the pixels an odd number of them cover). A curve of hundreds of short wide
     // segments then costs its area, not hundreds of overlapping pen dots mixed one by
     // one. Any other figure, pen or mode first lays down what was gathered. Only figure
     // calls may come in between: nothing else sees the gathered pixels until EndBatch.

@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
 #include "surface/Keys.h"
+#include "surface/WidthBox.h"
 #include "tools/Tool.h"
 
 DrawingSurface* CurrentSurface = nullptr;
@@ -175,9 +176,9 @@ void DrawingSurface::FormCreate(const QImage& captured) {
 
     int width = Toolbar().PenWidth;
     try {
-        width = StrToInt(Toolbar().WidthText());
+        width = WidthFromText(Toolbar().WidthText());
     } catch (const EConvertError&) {
-        // The box holds something that is not a number: keep the pen width in use.
+        // The box holds no width it takes: keep the pen width in use.
     }
     // The text font: the pen colour and a size that follows the pen width at the
     // moment the surface is made; afterwards only the text tool's font dialog changes it.

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
 #include "surface/DrawingSurface.h"
+#include "surface/WidthBox.h"
 #include "toolbar/ToolbarWindow.h"
 
 namespace {
@@ -20,8 +21,6 @@ constexpr TColor kColorCycle[18] = {clRed,    clGreen,  clBlue, clGray,   clFuch
 // Palette cells 1..14 have fixed colours; 20..26 get random ones each time the palette opens.
 constexpr TColor kFixedCells[15] = {0,        clRed,  clSilver, clGray,   clTeal,  clPurple, clNavy, clOlive,
                                     clGreen, clMaroon, clBlack, clLime, clYellow, clWhite, clBlue};
-
-const QString kWidthMessage = QStringLiteral("数据必须是自然数，1-500，请重新输入！");
 
 void PaintCell(QFrame* cell, TColor color) {
     cell->setProperty("color", uint(color));
@@ -46,6 +45,21 @@ public:
 private:
     ToolbarWindow* toolbar_;
     QFrame* cell_;
+};
+// Typing into the width box starts when the box gets the keyboard: a width the box
+// refuses takes it back to what it held then.
+class WidthTypingStart : public QObject {
+public:
+    WidthTypingStart(ToolbarWindow* toolbar, QLineEdit* edit) : QObject(edit), toolbar_(toolbar) {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) toolbar_->WidthBoxFocused();
+        return false;
+    }
+
+private:
+    ToolbarWindow* toolbar_;
 };
 }  // namespace
 
@@ -72,7 +86,11 @@ void ToolbarWindow::BuildSettings() {
     Image1->OnDblClick = [this] { Image1DblClick(); };
     connect(Button1, &QToolButton::clicked, this, [this] { Button1Click(); });
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] {
+        ComboBox1Change();
+        WidthBeforeTyping = PenWidth;
+    });
+    new WidthTypingStart(this, ComboBox1->lineEdit());
     connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
     connect(UpDown1Down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
 
@@ -211,9 +229,33 @@ void ToolbarWindow::ComboBox1Change() {
     try {
         width = StrToInt(ComboBox1->currentText());
     } catch (const EConvertError&) {
-        ShowMessage(kWidthMessage);
+        ShowMessage(WidthBoxMessage());
         return;
     }
+    if (width > kWidestPen) {
+        // The box goes back to the width it held before this typing, before the message
+        // waits, so that no stroke reads the refused text; selected, so the next number
+        // typed replaces it.
+        SetPenWidth(WidthBeforeTyping);
+        ComboBox1->setEditText(QString::number(WidthBeforeTyping));
+        ComboBox1->lineEdit()->selectAll();
+        ShowMessage(WidthBoxMessage());
+        return;
+    }
+    // Taken as typed down to the lowest width the tools build figures for.
+    SetPenWidth(std::max(width, kLowestPen));
+}
+
+void ToolbarWindow::WidthBoxFocused() {
+    // A number the box shows is the width a stroke would use: the one to go back to.
+    try {
+        WidthBeforeTyping = WidthFromText(ComboBox1->currentText());
+    } catch (const EConvertError&) {
+        WidthBeforeTyping = PenWidth;
+    }
+}
+
+void ToolbarWindow::SetPenWidth(int width) {
     PenWidth = width;
     Image1->Canvas().Pen.Width = width;
     if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = width;
@@ -230,9 +272,8 @@ void ToolbarWindow::UpDown1Click(bool up) {
     }
     UpDown1Position = std::clamp(from + (up ? 1 : -1), 1, 250);
     ComboBox1->setEditText(QString::number(UpDown1Position));
-    PenWidth = UpDown1Position;
-    Image1->Canvas().Pen.Width = PenWidth;
-    if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = PenWidth;
+    SetPenWidth(UpDown1Position);
+    WidthBeforeTyping = UpDown1Position;
 }
 
 void ToolbarWindow::SpeedButton7Click() {

@@ -25,6 +25,7 @@
 #include "platform/X11Screen.h"
 #include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
+#include "surface/WidthBox.h"
 
 ToolbarWindow* MainToolbar = nullptr;
 
@@ -360,9 +361,9 @@ void ToolbarWindow::FormShow() {
     ButtonsShown = true;
     SetAlphaBlendValue(Left() < ScreenRight() - BitBtn1->width() ? 220 : 80);
     try {
-        Image1->Canvas().Pen.Width = StrToInt(ComboBox1->currentText());
+        Image1->Canvas().Pen.Width = WidthFromText(ComboBox1->currentText());
     } catch (const EConvertError&) {
-        // A width box holding no number leaves the swatch pen as it was.
+        // A width box holding no width it takes leaves the swatch pen as it was.
     }
 }
 

@@ -76,6 +76,7 @@ public:
     QToolButton* UpDown1Up;      // width spinner, up
     QToolButton* UpDown1Down;    // width spinner, down
     int UpDown1Position = 4;     // width spinner position, 1..250
+    int WidthBeforeTyping = 4;   // the width to go back to when the box refuses a typed one
     QToolButton* SpeedButton2;   // drawing / move state
     QToolButton* SpeedButton22;  // clip-art gallery
 
@@ -234,6 +235,8 @@ public:
     static TColor PaletteCellColor(const QFrame* cell);
     void ComboBox1Change();
     void UpDown1Click(bool up);
+    void WidthBoxFocused();       // the width box got the keyboard: typing into it starts
+    void SetPenWidth(int width);  // PenWidth, the swatch's and the surface's pen
     void SpeedButton7Click();
     void N7Click();
     void N9Click();

@@ -188,26 +188,73 @@ TEST_F(ToolbarTest, PaletteOpensWithNewRandomCellsAndClosesOnSecondClick) {
 }
 
 TEST_F(ToolbarTest, WidthBoxAcceptsWholeNumbersOnly) {
+    // refused: a message and PenWidth kept; a width above 500 also puts the box back
+    // to the width it held, a text that is no number stays for the teacher to mend.
     struct Case {
         const char* text;
         bool accepted;
         int width;
+        const char* shownAfter;
     };
-    for (const Case c : {Case{"abc", false, 0}, Case{"0", true, 0}, Case{"-3", true, -3}, Case{"999", true, 999},
-                         Case{"", false, 0}, Case{"7.5", false, 0}, Case{"12", true, 12}}) {
+    for (const Case c :
+         {Case{"abc", false, 4, "abc"}, Case{"0", true, 0, "0"}, Case{"-3", true, -3, "-3"},
+          Case{"500", true, 500, "500"}, Case{"501", false, 4, "4"}, Case{"999", false, 4, "4"},
+          Case{"10000000", false, 4, "4"}, Case{"2147483647", false, 4, "4"},
+          Case{"2147483648", false, 4, "2147483648"}, Case{"-999999999", true, -500, "-999999999"},
+          Case{"", false, 4, ""}, Case{"7.5", false, 4, "7.5"}, Case{"12", true, 12, "12"}}) {
         SCOPED_TRACE(c.text);
-        MainToolbar->PenWidth = 4;
+        MainToolbar->ComboBox1->setEditText(QStringLiteral("4"));
+        MainToolbar->ComboBox1Change();
+        MainToolbar->WidthBoxFocused();
         dialogs.ClearRecords();
         MainToolbar->ComboBox1->setEditText(QString::fromUtf8(c.text));
         MainToolbar->ComboBox1Change();
-        if (c.accepted) {
-            EXPECT_EQ(MainToolbar->PenWidth, c.width);
+        EXPECT_EQ(MainToolbar->PenWidth, c.width);
+        EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QString::fromUtf8(c.shownAfter));
+        if (c.accepted)
             EXPECT_TRUE(dialogs.Messages().isEmpty());
-        } else {
-            EXPECT_EQ(MainToolbar->PenWidth, 4);
-            EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
-        }
+        else
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
     }
+}
+
+// The box takes each key as it is typed: "1", "10" and "100" are widths on the way to
+// 10000000. The refusal at "1000" goes back to the width before the typing, selected so
+// the next number typed replaces it, and the next stroke draws at that width.
+TEST_F(ToolbarTest, TypedWidthAboveTheRangeGoesBackToTheWidthBeforeTyping) {
+    SwitchOn();
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("6"));
+    MainToolbar->ComboBox1Change();
+    MainToolbar->WidthBoxFocused();
+    dialogs.ClearRecords();
+    for (const char* typed : {"1", "10", "100", "1000"}) {
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(typed));
+        MainToolbar->ComboBox1Change();
+    }
+    EXPECT_EQ(dialogs.Messages(), QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(MainToolbar->ComboBox1->lineEdit()->selectedText(), QStringLiteral("6"));
+    EXPECT_EQ(MainToolbar->PenWidth, 6);
+    EXPECT_EQ(MainToolbar->Image1->Canvas().Pen.Width, 6);
+    EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 6);
+
+    // The freehand pen's stroke across x = 300 is six pixels high.
+    MainToolbar->ChooseTool(1);
+    const QImage before = Picture();
+    Drag(QPoint(200, 400), QPoint(400, 400));
+    int rows = 0;
+    for (int y = 380; y < 420; ++y)
+        if (Picture().pixel(300, y) != before.pixel(300, y)) ++rows;
+    EXPECT_EQ(rows, 6);
+
+    // The spinner and the list are whole choices: a refusal after them goes back to them.
+    MainToolbar->UpDown1Click(true);
+    MainToolbar->WidthBoxFocused();
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("7000"));
+    MainToolbar->ComboBox1Change();
+    EXPECT_EQ(MainToolbar->ComboBox1->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(MainToolbar->PenWidth, 7);
 }
 
 TEST_F(ToolbarTest, SpinnerWritesItsPositionWithinOneTo250) {

@@ -41,7 +41,8 @@ inline DragSquare SquareToward(TPoint press, TPoint q) {
 inline void CentreDot(TCanvas& c, int x, int y) { c.Ellipse(x - 1, y - 1, x + 1, y + 1); }
 
 // A thick patterned pen is drawn as one-pixel figures: the platform patterns only thin pens.
-inline bool ThickPatterned(const TCanvas& c) { return c.Pen.Width != 1 && c.Pen.Style != psSolid; }
+// A width below 1 is a one-pixel pen already (a bundle of none would draw nothing).
+inline bool ThickPatterned(const TCanvas& c) { return c.Pen.Width > 1 && c.Pen.Style != psSolid; }
 
 // The read-out of a box-shaped drag: text in Label3, centred on the dragged box, shown
 // only when the box is more than 40 pixels each way.

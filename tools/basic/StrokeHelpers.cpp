@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "surface/DrawingSurface.h"
+#include "surface/WidthBox.h"
 
 namespace {
 
@@ -122,4 +123,4 @@ void PressReadout(DrawingSurface& s) {
     if (s.ShowHints) label->show();
 }
 
-int WidthBoxValue() { return StrToInt(Toolbar().WidthText()); }
+int WidthBoxValue() { return WidthFromText(Toolbar().WidthText()); }

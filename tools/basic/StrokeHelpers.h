@@ -39,5 +39,7 @@ void AngleLengthReadout(DrawingSurface& s, TPoint press, TPoint cur);
 // The read-out at the press of a straight-line tool ("0°" beside the pointer).
 void PressReadout(DrawingSurface& s);
 
-// The width box as a whole number; throws EConvertError when it holds none.
+// The width box as a pen width, read the same way by every tool (WidthFromText): throws
+// EConvertError when the box holds no whole number or one it refuses; widths below 1
+// are taken.
 int WidthBoxValue();

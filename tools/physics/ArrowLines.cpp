@@ -47,7 +47,8 @@ public:
         // A click draws only the heads of a segment of length 0.
         if (a != b) {
             // The canvas patterns one-pixel pens only: a thick dashed shaft is hair-lines.
-            if (w != 1 && c.Pen.Style != psSolid) {
+            // A width below 1 is a one-pixel pen already.
+            if (w > 1 && c.Pen.Style != psSolid) {
                 DrawHairlineBundle(c, a.X, a.Y, b.X, b.Y, w);
             } else {
                 c.MoveTo(a.X, a.Y);
@@ -67,7 +68,7 @@ public:
 protected:
     void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = PhysicsWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
     }
@@ -113,16 +114,6 @@ const ArrowLineTool middleArrow(Heads::Middle);
 const ToolRegistration registrations[] = {{{12}, &endArrow}, {{120}, &doubleArrow}, {{121}, &middleArrow}};
 
 }  // namespace
-
-int PhysicsWidth() {
-    const int w = StrToInt(Toolbar().WidthText());
-    if (w < kMinPhysicsWidth || w > kMaxPhysicsWidth)
-        throw EConvertError(QStringLiteral("线宽 %1 无法使用：数据必须是自然数，%2-%3，请重新输入！")
-                                .arg(w)
-                                .arg(kMinPhysicsWidth)
-                                .arg(kMaxPhysicsWidth));
-    return w;
-}
 
 void ArrowHead(TCanvas& c, TPoint tip, double theta, int L) {
     for (double side : {kPi / 10, -kPi / 10}) {

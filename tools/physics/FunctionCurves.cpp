@@ -376,8 +376,9 @@ public:
         const int w = c.Pen.Width;
         TPoint last = Point(a.X, yc);
         int x0 = a.X;
-        if (w != 1 && c.Pen.Style != psSolid) {
-            // The canvas patterns only thin pens: w one-pixel passes side by side.
+        if (w > 1 && c.Pen.Style != psSolid) {
+            // The canvas patterns only thin pens: w one-pixel passes side by side. A width
+            // below 1 is a one-pixel pen already: one pass, not none.
             c.Pen.Width = 1;
             for (int j = 0; j < w; ++j) {
                 x0 = a.X + j;
@@ -431,7 +432,7 @@ protected:
     void SetPen(DrawingSurface& s, TCanvas& c) const override {
         SineState& st = s.State<SineState>();
         c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = CurvePenWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
         st.Shape.N = OptionBoxInt(st.ComboBox123->currentText(), 1, kMaxPeriods, QStringLiteral("周期数"));

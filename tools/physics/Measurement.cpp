@@ -143,7 +143,7 @@ public:
         Dot(c, ends.A);
         if (a) {
             c.Pen.Style = psDash;
-            if (w != 1)
+            if (w > 1)  // a width below 1 is a one-pixel pen already
                 DrawHairlineBundle(c, E.X, E.Y, ends.A.X, ends.A.Y, w);
             else
                 Segment(c, E, ends.A);
@@ -151,7 +151,7 @@ public:
         Dot(c, ends.B);
         if (b) {
             c.Pen.Style = psDash;
-            if (w != 1)
+            if (w > 1)
                 HairlinesFrom(c, E, ends.B, w, 0);
             else
                 Segment(c, E, ends.B);
@@ -169,7 +169,7 @@ public:
 protected:
     void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = PhysicsWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
     }

@@ -27,7 +27,7 @@ int RoundedDistance(TPoint a, TPoint b) {
 
 void SetPhysicsPen(TCanvas& c) {
     c.Pen.Color = Toolbar().PenColor;
-    c.Pen.Width = PhysicsWidth();
+    c.Pen.Width = WidthBoxValue();
     c.Pen.Style = Toolbar().LineStyle;
     c.Brush.Style = bsClear;
 }
@@ -96,7 +96,7 @@ const ToolRegistration registrations[] = {{{20}, &mirror}, {{21}, &wave}};
 void MirrorHatch(TCanvas& c, TPoint s, TPoint e, int w) {
     const int h = Round(0.5 * w);
     const int L = RoundedDistance(s, e);
-    if (4 * h + 10 >= L || w < 1) return;
+    if (w < 1 || 4 * h + 10 >= L) return;
     const double phi = DirectionAngle(s, e) * kRadiansPerDegree;
     const double psi = phi + 30 * kRadiansPerDegree;
     const int n = L / (5 * w);
@@ -110,6 +110,8 @@ void MirrorHatch(TCanvas& c, TPoint s, TPoint e, int w) {
 
 void Wave(TCanvas& c, TPoint s, double theta, int length, int w) {
     const double t = theta * kRadiansPerDegree;
+    // The wave's size follows widths of 1 and more; a narrower pen draws the width-1 wave.
+    w = std::max(w, 1);
     const int amp = w + 1;
     const int step = std::max(1, w / 2 + 1);
     double a = 0;

@@ -37,7 +37,8 @@ public:
             g.PolygonLastVertex = Point(-100, -100);
             g.PolygonHasEdges = false;
             s.PrevPoint = p;
-            const int r = c.Pen.Width / 2 + 3;
+            // A pen below 1 pixel wide draws the one-pixel dot.
+            const int r = std::max(c.Pen.Width, 1) / 2 + 3;
             const QImage& image = s.Picture().Image();
             g.DotBox = QRect(p.X - r, p.Y - r, 2 * r + 1, 2 * r + 1) & image.rect();
             g.UnderDot = image.copy(g.DotBox);
@@ -116,7 +117,7 @@ private:
     // The pen of the edges: dotted and dash-dotted styles are drawn one pixel wide.
     static void SetEdgePen(TCanvas& c) {
         const TPenStyle style = Toolbar().LineStyle;
-        c.Pen.Width = CurvePenWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Mode = Toolbar().PenMixMode;
         if (style != psSolid && style != psDash) c.Pen.Width = 1;
         c.Pen.Color = Toolbar().PenColor;

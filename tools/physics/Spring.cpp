@@ -25,8 +25,6 @@ int OptionBoxInt(const QString& text, int lo, int hi, const QString& what) {
     return v;
 }
 
-int CurvePenWidth() { return OptionBoxInt(Toolbar().WidthText(), 1, 1000, QStringLiteral("画笔粗细")); }
-
 namespace {
 
 const TColor clMoneyGreen = RGB(192, 220, 192);
@@ -156,7 +154,7 @@ protected:
     void SetPen(DrawingSurface& s, TCanvas& c) const override {
         SpringState& st = s.State<SpringState>();
         c.Pen.Color = Toolbar().PenColor;
-        c.Pen.Width = CurvePenWidth();
+        c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
         st.Coils = OptionBoxInt(st.ComboBox124->currentText(), 1, kMaxCoils, QStringLiteral("圈数"));

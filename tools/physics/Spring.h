@@ -20,10 +20,6 @@ class QRadioButton;
 // takes the preview away.
 int OptionBoxInt(const QString& text, int lo, int hi, const QString& what);
 
-// The width box for the curves that read it: a whole number from 1 to 1000. A wider
-// pen than the screen is tall only costs time, and a styled sine draws one pass per pixel.
-int CurvePenWidth();
-
 // More coils than a screen-long spring can show would only cost time.
 constexpr int kMaxCoils = 500;
 

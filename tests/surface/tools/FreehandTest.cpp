@@ -316,6 +316,37 @@ TEST_F(FreehandTest, NonNumberInTheWidthBoxStopsTheStrokeWithOneMessage) {
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
 }
 
+// A width above the box's 500 left in the box stops the stroke as a non-number does,
+// with the box's message; widths below 1 draw a one-pixel line with no message.
+TEST_F(FreehandTest, WidthBoxTextsAboveAndBelowTheRange) {
+    MainToolbar->CurrentTool = 1;
+    const struct {
+        const char* text;
+        bool refused;
+    } cases[] = {{"501", true}, {"999999999", true}, {"0", false}, {"-7", false}, {"-999999999", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        dialogs.ClearRecords();
+        SetWidth(4);
+        const QImage before = Picture();
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 150, 100);
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(k.text));
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, 200, 130);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 200, 130);
+        if (k.refused) {
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+            EXPECT_EQ(Picture(), WithSegments(before, 4, psSolid, {{{100, 100}, {150, 100}}}));
+        } else {
+            EXPECT_TRUE(dialogs.Messages().isEmpty());
+            TBitmap thin;
+            thin.Assign(WithSegments(before, 4, psSolid, {{{100, 100}, {150, 100}}}));
+            EXPECT_EQ(Picture(), WithSegments(thin.Image(), 1, psSolid, {{{150, 100}, {200, 130}}}));
+        }
+    }
+}
+
 TEST_F(FreehandTest, NonNumberAtTheDashedPressDrawsNothing) {
     MainToolbar->CurrentTool = 1005;
     MainToolbar->ComboBox1->setEditText(QStringLiteral("x"));

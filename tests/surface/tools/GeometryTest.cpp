@@ -439,6 +439,42 @@ TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
     EXPECT_EQ(MainToolbar->HistoryCount, count + 2);
 }
 
+// The width box as every other tool reads it: above 500 one message and nothing drawn
+// (the redo step kept); widths below 1, however low, a one-pixel figure with no message.
+TEST_F(GeometryTest, WidthBoxAboveAndBelowTheRange) {
+    SurfaceFixture::Stroke(1);
+    MainToolbar->Undo();
+    const QImage before = Picture();
+    for (int code : {101, 110, 106}) {
+        for (const char* text : {"501", "999999999"}) {
+            SCOPED_TRACE(testing::Message() << code << " " << text);
+            const int count = MainToolbar->HistoryCount, redo = MainToolbar->RedoCount;
+            dialogs.ClearRecords();
+            MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
+            DragWith(code, {300, 300}, {{380, 390}, {400, 420}});
+            EXPECT_EQ(dialogs.Messages(),
+                      QStringList({QStringLiteral("数据必须是自然数，1-500，请重新输入！")}));
+            EXPECT_TRUE(Picture() == before);
+            EXPECT_EQ(MainToolbar->HistoryCount, count);
+            EXPECT_EQ(MainToolbar->RedoCount, redo);
+        }
+        MainToolbar->ComboBox1->setEditText(QStringLiteral("1"));
+        DragWith(code, {300, 300}, {{400, 420}});
+        const QImage atOne = Picture();
+        for (const char* text : {"0", "-999999999"}) {
+            SCOPED_TRACE(testing::Message() << code << " " << text);
+            CurrentSurface->Picture().Assign(before);
+            dialogs.ClearRecords();
+            MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
+            DragWith(code, {300, 300}, {{380, 390}, {400, 420}});
+            EXPECT_TRUE(dialogs.Messages().isEmpty());
+            if (code != 106) EXPECT_TRUE(Picture() == atOne);  // the axes' barbs follow the width
+            EXPECT_FALSE(Picture() == before);
+        }
+        CurrentSurface->Picture().Assign(before);
+    }
+}
+
 // The coordinate systems' worked examples at pen width 2 (barbs 18 long): axes, barb
 // ends and the dashed grey grid, checked on every pixel. Dragged the other way round
 // the first quadrant comes out the same.

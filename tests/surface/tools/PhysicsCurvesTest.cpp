@@ -765,13 +765,35 @@ TEST_F(PolygonTest, GivenUpHalfWay) {
     EXPECT_EQ(MainToolbar->History.Picture(count + 1).pixel(400, 300), qRgb(255, 0, 0));
 }
 
+// Widths below 1 draw with a one-pixel pen, and the start dot still goes when the
+// polygon is given up after its first click.
+TEST_F(PolygonTest, WidthsBelowOneKeepTheStartDotUndoable) {
+    for (const char* text : {"0", "-9", "-999999999"}) {
+        SCOPED_TRACE(text);
+        Restart();
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
+        dialogs.ClearRecords();
+        Clicks({{300, 300}});
+        ASSERT_TRUE(Polygon().PolygonActive);
+        ASSERT_FALSE(Picture() == start_.Image());
+        Choose(126);
+        EXPECT_TRUE(Picture() == start_.Image());
+        Clicks({{300, 300}, {500, 300}, {300, 300}});
+        EXPECT_TRUE(dialogs.Messages().isEmpty());
+        EXPECT_TRUE(Picture() == Drawn(pmCopy, 1, psSolid, [&](TCanvas& cv) {
+                        Dot(cv, {300, 300});
+                        Lines(cv, {{300, 300}, {500, 300}, {300, 300}});
+                    }));
+    }
+}
+
 TEST_F(PolygonTest, BadWidthStopsTheClick) {
     MainToolbar->ComboBox1->setEditText(QStringLiteral("thick"));
     ExpectRefused([&] { Clicks({{300, 300}}); });
     EXPECT_FALSE(Polygon().PolygonActive);
     Setup(4, psSolid, pmCopy);
     Clicks({{300, 300}, {500, 300}});
-    MainToolbar->ComboBox1->setEditText(QStringLiteral("0"));
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("501"));
     ExpectRefused([&] {
         CurrentSurface->Picture().Assign(Picture());
         start_.Assign(CurrentSurface->Picture());

@@ -142,12 +142,51 @@ TEST_F(PhysicsLinesTest, ArrowSnapsAtReleaseAndReadsTheUnsnappedAngle) {
     CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 500, 400);
 }
 
-// Every tool that reads the width box: a non-number, zero, a negative or an absurd width.
+// Every tool that reads the width box: a non-number or a width above the box's 500.
 TEST_F(PhysicsLinesTest, BadWidthStopsTheDragWithOneMessage) {
-    for (const char* bad : {"wide", "0", "-3", "100000"}) {
+    for (const char* bad : {"wide", "501", "100000", "999999999"}) {
         SCOPED_TRACE(bad);
         MainToolbar->RebaseHistory();  // room for every code's record
         ExpectBadWidthStopsTheDrag({12, 120, 121, 114, 20, 21}, QString::fromLatin1(bad));
+    }
+}
+
+// Widths below 1 are taken as the box takes them, with no message: a one-pixel pen. A
+// wandering drag still leaves only the final figure; the mirror is its line without
+// hatching, the wave keeps the size of the width-1 wave.
+TEST_F(PhysicsLinesTest, WidthsBelowOneDrawWithAOnePixelPen) {
+    SetSnap(false);
+    const QPoint end(420, 230);
+    const TPoint a = Point(kPress.x(), kPress.y()), b = Point(end.x(), end.y());
+    for (const char* text : {"0", "-3", "-999999999"}) {
+        for (TPenStyle style : {psSolid, psDash}) {
+            SCOPED_TRACE(testing::Message() << text << " style " << style);
+            for (int code : {12, 120, 121, 114, 20, 21}) {
+                SCOPED_TRACE(code);
+                Restart();
+                Setup(4, style, pmCopy);
+                MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
+                dialogs.ClearRecords();
+                MainToolbar->CurrentTool = code;
+                Stroke(Wander(end));
+                EXPECT_TRUE(dialogs.Messages().isEmpty());
+                const QImage wandered = Picture();
+                EXPECT_FALSE(wandered == Start());
+                Restart();
+                Stroke({end});
+                EXPECT_TRUE(Picture() == wandered);
+            }
+            MainToolbar->CurrentTool = 20;
+            Restart();
+            Stroke({end});
+            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style,
+                                              [&](TCanvas& c) { Line(c, a.X, a.Y, b.X, b.Y); }));
+            MainToolbar->CurrentTool = 21;
+            Restart();
+            Stroke({end});
+            EXPECT_TRUE(Picture() == Expected(Start(), pmCopy, 0, style,
+                                              [&](TCanvas& c) { Wave(c, a, DirectionAngle(a, b), 139, 1); }));
+        }
     }
 }
 

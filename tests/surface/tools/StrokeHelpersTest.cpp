@@ -248,12 +248,28 @@ TEST_F(ReadoutTest, PressShowsZeroDegreesAboveLeftOfThePointer) {
 }
 
 TEST_F(ReadoutTest, WidthBoxValueConvertsOrThrows) {
-    MainToolbar->ComboBox1->setEditText(QStringLiteral(" 12 "));
-    EXPECT_EQ(WidthBoxValue(), 12);
-    for (const char* bad : {"abc", "", "4.5", "12px"}) {
+    // Every tool reads the box this way: widths below 1 taken (the lowest held at -500),
+    // a width above 500 refused with the box's own message.
+    const struct {
+        const char* text;
+        int width;
+    } taken[] = {{" 12 ", 12},   {"500", 500},        {"1", 1}, {"0", 0}, {"-3", -3},
+                 {"-500", -500}, {"-999999999", -500}};
+    for (const auto& k : taken) {
+        SCOPED_TRACE(k.text);
+        MainToolbar->ComboBox1->setEditText(QString::fromLatin1(k.text));
+        EXPECT_EQ(WidthBoxValue(), k.width);
+    }
+    for (const char* bad : {"abc", "", "4.5", "12px", "2147483648", "501", "10000000", "2147483647"}) {
         SCOPED_TRACE(bad);
         MainToolbar->ComboBox1->setEditText(QString::fromLatin1(bad));
         EXPECT_THROW(WidthBoxValue(), EConvertError);
+    }
+    MainToolbar->ComboBox1->setEditText(QStringLiteral("501"));
+    try {
+        WidthBoxValue();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("数据必须是自然数，1-500，请重新输入！"));
     }
 }
 
