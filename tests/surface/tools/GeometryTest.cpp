@@ -468,7 +468,9 @@ TEST_F(GeometryTest, WidthBoxAboveAndBelowTheRange) {
             MainToolbar->ComboBox1->setEditText(QString::fromLatin1(text));
             DragWith(code, {300, 300}, {{380, 390}, {400, 420}});
             EXPECT_TRUE(dialogs.Messages().isEmpty());
-            if (code != 106) EXPECT_TRUE(Picture() == atOne);  // the axes' barbs follow the width
+            if (code != 106) {
+                EXPECT_TRUE(Picture() == atOne);  // the axes' barbs follow the width
+            }
             EXPECT_FALSE(Picture() == before);
         }
         CurrentSurface->Picture().Assign(before);
