@@ -65,3 +65,5 @@ struct GeometryState {
 // The whole number in box, from lowest to highest; otherwise an EConvertError whose
 // message names the box and says what it takes.
 int BoxValue(const QComboBox* box, const QString& name, int lowest, int highest);
+// As BoxValue, for a share the figure divides by: zero is refused as well.
+int NonZeroBoxValue(const QComboBox* box, const QString& name, int lowest, int highest);

@@ -109,6 +109,16 @@ int BoxValue(const QComboBox* box, const QString& name, int lowest, int highest)
     return value;
 }
 
+int NonZeroBoxValue(const QComboBox* box, const QString& name, int lowest, int highest) {
+    const int value = BoxValue(box, name, lowest, highest);
+    if (value == 0)
+        throw EConvertError(QStringLiteral("“%1”里的“0”不能用：请填写 %2 到 %3 之间、不为 0 的整数。")
+                                .arg(name)
+                                .arg(lowest)
+                                .arg(highest));
+    return value;
+}
+
 namespace geometry {
 
 QString WidthHeight(const DrawingSurface& s) {

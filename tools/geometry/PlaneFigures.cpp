@@ -139,8 +139,10 @@ class TiltedRectangle : public OnSide {
 protected:
     void ReadSettings(DrawingSurface& s, FigureSettings& k) const override {
         const GeometryPanels& panel = s.State<GeometryPanels>();
-        k.WidthShare = BoxValue(panel.ComboBox1071, QStringLiteral("宽高比"), 1, 1000);
-        k.HeightShare = BoxValue(panel.ComboBox1072, QStringLiteral("宽高比"), 1, 1000);
+        // Any share but zero, a negative one putting the rectangle on the other side; the
+        // bound keeps the figure within reach of the screen.
+        k.WidthShare = NonZeroBoxValue(panel.ComboBox1071, QStringLiteral("宽高比"), -1000, 1000);
+        k.HeightShare = NonZeroBoxValue(panel.ComboBox1072, QStringLiteral("宽高比"), -1000, 1000);
     }
     Outline Shape(const FigureSettings& k, TPoint p, TPoint c) const override {
         const double ratio = double(k.WidthShare) / k.HeightShare;
@@ -202,8 +204,9 @@ class Trapezoid : public PlaneFigure {
 protected:
     void ReadSettings(DrawingSurface& s, FigureSettings& k) const override {
         const GeometryPanels& panel = s.State<GeometryPanels>();
-        k.UpperShare = BoxValue(panel.ComboBox1041, QStringLiteral("梯形上底下底比"), 0, 1000);
-        k.LowerShare = BoxValue(panel.ComboBox1042, QStringLiteral("梯形上底下底比"), 1, 1000);
+        // A negative share crosses the upper base over; the lower one is divided by.
+        k.UpperShare = BoxValue(panel.ComboBox1041, QStringLiteral("梯形上底下底比"), -1000, 1000);
+        k.LowerShare = NonZeroBoxValue(panel.ComboBox1042, QStringLiteral("梯形上底下底比"), -1000, 1000);
     }
     static int Inset(const FigureSettings& k, TPoint p, TPoint c) {
         return Round((1 - double(k.UpperShare) / k.LowerShare) * (c.X - p.X)) / 2;
@@ -232,7 +235,7 @@ public:
 protected:
     void ReadSettings(DrawingSurface& s, FigureSettings& k) const override {
         k.OffsetPercent =
-            BoxValue(s.State<GeometryPanels>().ComboBox109, QStringLiteral("平行四边形偏移百分比"), 0, 1000);
+            BoxValue(s.State<GeometryPanels>().ComboBox109, QStringLiteral("平行四边形偏移百分比"), -1000, 1000);
     }
     static int Offset(const FigureSettings& k, TPoint p, TPoint c) {
         return Round(k.OffsetPercent * (c.X - p.X) / 100.0);

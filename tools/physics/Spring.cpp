@@ -157,7 +157,11 @@ protected:
         c.Pen.Width = WidthBoxValue();
         c.Pen.Style = Toolbar().LineStyle;
         c.Brush.Style = bsClear;
-        st.Coils = OptionBoxInt(st.ComboBox124->currentText(), 1, kMaxCoils, QStringLiteral("圈数"));
+        // Below 1 no coils are drawn, the spring is its start alone; only counts that
+        // would take minutes to draw are refused.
+        st.Coils = StrToInt(st.ComboBox124->currentText());
+        if (st.Coils > kMaxCoils)
+            throw EConvertError(QStringLiteral("圈数最多为 %1，而不是 %2。").arg(kMaxCoils).arg(st.Coils));
         st.AutoDirection = st.CheckBox124->isChecked();
         st.ChosenVertical = st.RadioButton1242->isChecked();
     }

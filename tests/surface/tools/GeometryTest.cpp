@@ -284,7 +284,42 @@ TEST_F(GeometryTest, FinalPenOfPatternedStyles) {
     }
 }
 
-// The release point decides the figure even when the last preview was elsewhere.
+// Negative shares and offsets make figures that exist, mirrored: the parallelogram leans
+// the other way, the rectangle on a side stands on its other side, the trapezoid's upper
+// base crosses over.
+TEST_F(GeometryTest, NegativeSharesMirrorTheFigures) {
+    struct Case {
+        int code;
+        std::vector<std::pair<QComboBox* GeometryPanels::*, const char*>> boxes;
+        std::function<void(TCanvas&)> figure;
+    };
+    const Case cases[] = {
+        {109, {{&GeometryPanels::ComboBox109, "-50"}},
+         [](TCanvas& c) { Trace(c, {{400, 400}, {300, 400}, {250, 300}, {350, 300}, {400, 400}}); }},
+        {107, {{&GeometryPanels::ComboBox1071, "-2"}, {&GeometryPanels::ComboBox1072, "1"}},
+         [](TCanvas& c) {
+             Trace(c, {{300, 300}, {400, 300}});
+             Trace(c, {{300, 300}, {300, 350}, {400, 350}, {400, 300}});
+         }},
+        {104, {{&GeometryPanels::ComboBox1041, "-1"}, {&GeometryPanels::ComboBox1042, "1"}},
+         [](TCanvas& c) { Trace(c, {{400, 400}, {300, 400}, {400, 300}, {300, 300}, {400, 400}}); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        Restart();
+        Setup(1, psSolid, pmCopy);
+        MainToolbar->ChooseTool(k.code);
+        for (const auto& [box, text] : k.boxes) (Panels().*box)->setEditText(QString::fromLatin1(text));
+        dialogs.ClearRecords();
+        const int count = MainToolbar->HistoryCount;
+        DragWith(k.code, {300, 300}, {{350, 330}, {400, k.code == 107 ? 300 : 400}});
+        EXPECT_TRUE(dialogs.Messages().isEmpty());
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+        EXPECT_TRUE(Picture() == Expected(start_.Image(), pmCopy, 1, psSolid, k.figure));
+    }
+}
+
+// The release point decides the figure even when the last preview was elsewhere.// The release point decides the figure even when the last preview was elsewhere.
 TEST_F(GeometryTest, ReleasePointDecidesTheFigure) {
     Setup(1, psSolid, pmCopy);
     MainToolbar->ChooseTool(112);
@@ -372,9 +407,9 @@ TEST_F(GeometryTest, OptionPanelsWithTheirListsAndDefaults) {
     EXPECT_EQ(Panels().ComboBox109->currentText(), QStringLiteral("100"));
 }
 
-// A box holding no whole number, a negative number, a zero the figure divides by, or an
-// angle with no triangle: one message naming the box; nothing is drawn, the preview (if
-// the box went bad mid-drag) goes, and the history stays as it was.
+// A box holding no whole number, a zero the figure divides by, a share beyond the reach
+// of the screen, or an angle with no triangle: one message naming the box; nothing is
+// drawn, the preview (if the box went bad mid-drag) goes, and the history stays as it was.
 TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
     struct Case {
         int code;
@@ -384,7 +419,7 @@ TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
     };
     const std::vector<Case> cases = {
         {104, &GeometryPanels::ComboBox1041, "abc", "梯形上底下底比"},
-        {104, &GeometryPanels::ComboBox1041, "-1", "梯形上底下底比"},
+        {104, &GeometryPanels::ComboBox1041, "1001", "梯形上底下底比"},
         {104, &GeometryPanels::ComboBox1042, "0", "梯形上底下底比"},
         {107, &GeometryPanels::ComboBox1071, "0", "宽高比"},
         {107, &GeometryPanels::ComboBox1072, "0", "宽高比"},
@@ -393,7 +428,7 @@ TEST_F(GeometryTest, UnusableBoxesAreRefusedWithOneMessage) {
         {108, &GeometryPanels::ComboBox108, "", "底角"},
         {108, &GeometryPanels::ComboBox108, "90", "底角"},
         {108, &GeometryPanels::ComboBox108, "-30", "底角"},
-        {109, &GeometryPanels::ComboBox109, "-50", "平行四边形偏移百分比"},
+        {109, &GeometryPanels::ComboBox109, "-1001", "平行四边形偏移百分比"},
         {109, &GeometryPanels::ComboBox109, "2147483647", "平行四边形偏移百分比"},
     };
     // An earlier undo leaves a redo step that a refused drag must not throw away.

@@ -195,10 +195,22 @@ TEST_F(SpringTest, ReadoutShowsTheBoxOnceItIsBigEnough) {
     EXPECT_FALSE(label->isVisible());
 }
 
-// Not a number, no coils, fewer than none, or so many that drawing them would freeze
-// the program: one message, nothing drawn, nothing recorded.
+// Not a number, or so many coils that drawing them would freeze the program: one
+// message, nothing drawn, nothing recorded. No coils, or fewer than none, is a spring of
+// its start alone: no message, nothing drawn, and the release records its step.
 TEST_F(SpringTest, ImpossibleCoilCountsAreRefusedWithAMessage) {
-    for (const char* text : {"abc", "", "0", "-3", "1000000", "2.5"}) {
+    for (const char* text : {"0", "-3"}) {
+        SCOPED_TRACE(text);
+        Restart();
+        SetCoils(QString::fromUtf8(text));
+        dialogs.ClearRecords();
+        const int count = MainToolbar->HistoryCount;
+        WanderTo(kPress, {600, 400});
+        EXPECT_TRUE(dialogs.Messages().isEmpty());
+        EXPECT_TRUE(Picture() == start_.Image());
+        EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    }
+    for (const char* text : {"abc", "", "501", "1000000", "2.5"}) {
         SCOPED_TRACE(text);
         SetCoils(QString::fromUtf8(text));
         ExpectRefused([&] { WanderTo(kPress, {600, 400}); });
@@ -209,7 +221,7 @@ TEST_F(SpringTest, ImpossibleCoilCountsAreRefusedWithAMessage) {
         Press(kPress);
         MoveTo({500, 380});
         ASSERT_FALSE(Picture() == start_.Image());
-        SetCoils(QStringLiteral("0"));
+        SetCoils(QStringLiteral("x"));
         MoveTo({520, 390});
         MoveTo({540, 400});
         Release({540, 400});
