@@ -27,13 +27,6 @@ int RoundedDistance(TPoint a, TPoint b) {
 // Codes 2 and 23 preview the same plain line in the width box's width; they differ
 // in what the release draws.
 class StraightLineBase : public RubberBandTool {
-public:
-    // A failed step also takes the read-out away with the preview.
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-    }
-
 protected:
     void Figure(DrawingSurface&, TCanvas& c, TPoint a, TPoint b) const override {
         c.MoveTo(a.X, a.Y);
@@ -55,8 +48,10 @@ protected:
     // (the width of the drag) on the canvas for the final figure. The release does
     // not read the width box again.
     void ErasePreviewForRelease(DrawingSurface& s) const {
-        Cancel(s);
+        ErasePreview(s);
+        s.Label3->hide();
         TCanvas& c = s.Canvas();
+        c.Pen.Mode = pmCopy;
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Style = Toolbar().LineStyle;
     }

@@ -67,8 +67,16 @@ bool RubberBandTool::Release(DrawingSurface& s) const {
 void RubberBandTool::Cancel(DrawingSurface& s) const {
     ErasePreview(s);
     s.Canvas().Pen.Mode = pmCopy;
+    // Nothing was drawn to keep: the read-out goes and the release records nothing.
+    s.Label3->hide();
+    s.RecordHistory = false;
 }
 
 void RubberBandTool::Abandon(DrawingSurface& s) const {
-    if (s.ButtonDown) Cancel(s);
+    if (s.ButtonDown) {
+        Cancel(s);
+        return;
+    }
+    // At rest nothing is held back: whatever tool comes next has its strokes recorded.
+    s.RecordHistory = true;
 }

@@ -24,8 +24,9 @@ public:
     void Press(DrawingSurface& s) const override;
     void Move(DrawingSurface& s) const override;
     bool Release(DrawingSurface& s) const override;
+    // A step failed: the preview and the read-out go, and the release records nothing.
     void Cancel(DrawingSurface& s) const override;
-    // A drag cut short: its preview goes.
+    // A drag cut short: as Cancel.
     void Abandon(DrawingSurface& s) const override;
 
 protected:

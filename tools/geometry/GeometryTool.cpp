@@ -185,20 +185,12 @@ bool GeometryTool::Release(DrawingSurface& s) const {
 
 void GeometryTool::Cancel(DrawingSurface& s) const {
     RubberBandTool::Cancel(s);
-    s.Label3->hide();
-    s.RecordHistory = false;
     s.State<GeometryState>().HeldBackHistory = true;
 }
 
 void GeometryTool::Abandon(DrawingSurface& s) const {
-    if (s.ButtonDown) {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-    }
-    GeometryState& state = s.State<GeometryState>();
-    // Other tools rely on the frame recording their strokes.
-    if (state.HeldBackHistory) s.RecordHistory = true;
-    state.HeldBackHistory = false;
+    RubberBandTool::Abandon(s);
+    s.State<GeometryState>().HeldBackHistory = false;
 }
 
 }  // namespace geometry

@@ -60,11 +60,6 @@ public:
         return true;
     }
 
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-    }
-
 protected:
     void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;

@@ -398,19 +398,6 @@ public:
         return true;
     }
 
-    // A bad number: the preview goes and, as nothing was drawn, nothing is recorded.
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-        s.RecordHistory = false;
-    }
-
-    // A drag cut short ends with a release that must not record anything.
-    void Abandon(DrawingSurface& s) const override {
-        RubberBandTool::Abandon(s);
-        s.RecordHistory = !s.ButtonDown;
-    }
-
 protected:
     // The overtones are read at the press and kept for the drag. They count only while
     // "泛音" is ticked: boxes the teacher cannot see do not stop the sine.

@@ -161,11 +161,6 @@ public:
         return true;
     }
 
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-    }
-
 protected:
     void SetPen(DrawingSurface&, TCanvas& c) const override {
         c.Pen.Color = Toolbar().PenColor;
@@ -245,6 +240,7 @@ public:
         return true;
     }
 
+    // Its own preview, not a rubber band's: the line and its marks go with the read-out.
     void Cancel(DrawingSurface& s) const override {
         ErasePreview(s);
         s.Label3->hide();

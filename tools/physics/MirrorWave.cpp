@@ -34,12 +34,6 @@ void SetPhysicsPen(TCanvas& c) {
 
 // Code 20.
 class MirrorTool : public RubberBandTool {
-public:
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-    }
-
 protected:
     // The width box's width also becomes the toolbar's pen width.
     void SetPen(DrawingSurface&, TCanvas& c) const override {

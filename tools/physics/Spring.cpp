@@ -135,18 +135,6 @@ public:
 
     // A bad coil count or width: the preview goes and, as nothing was drawn, the
     // release records nothing either.
-    void Cancel(DrawingSurface& s) const override {
-        RubberBandTool::Cancel(s);
-        s.Label3->hide();
-        s.RecordHistory = false;
-    }
-
-    // A drag cut short ends with a release that must not record anything.
-    void Abandon(DrawingSurface& s) const override {
-        RubberBandTool::Abandon(s);
-        s.RecordHistory = !s.ButtonDown;
-    }
-
 protected:
     // The boxes are read at the press too, so a bad one is reported before anything is drawn.
     void PressStep(DrawingSurface& s) const override { SetPen(s, s.Canvas()); }

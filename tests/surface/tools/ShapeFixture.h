@@ -102,7 +102,7 @@ protected:
 
     // A box that stops holding a whole number mid-drag (or just before the release):
     // one message, the preview goes, the rest of the drag draws nothing and the release
-    // records the picture.
+    // records nothing: the history is as it was.
     void ExpectBadWidthStopsTheDrag(std::initializer_list<int> codes, const QString& badText,
                                     bool atRelease = false) {
         for (int code : codes) {
@@ -122,7 +122,7 @@ protected:
             CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 420, 440);
             EXPECT_EQ(dialogs.Messages().size(), 1);
             EXPECT_TRUE(Picture() == start_.Image());
-            EXPECT_EQ(MainToolbar->HistoryCount, pushes + 1);
+            EXPECT_EQ(MainToolbar->HistoryCount, pushes);
         }
     }
 
