@@ -172,27 +172,7 @@ QStringList KeptFiles(const QString& data, const QString& kind) {
 }
 
 // Also against the sanitizer build, when scripts/run-tests made one.
-class AutosaveAlsoSanitized : public AutosaveE2e, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override {
-        if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
-            GTEST_SKIP() << "no sanitizer build (scripts/run-tests makes one)";
-        if (GetParam()) {
-            // Leaks at exit are Qt's business; a memory fault ends the program.
-            qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-            qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
-        }
-        AutosaveE2e::SetUp();
-    }
-    QString Binary() const override {
-        return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : AutosaveE2e::Binary();
-    }
-    void TearDown() override {
-        AutosaveE2e::TearDown();
-        EXPECT_FALSE(ProgramMessages().contains("runtime error")) << "the sanitizer reported";
-        EXPECT_FALSE(ProgramMessages().contains("AddressSanitizer")) << "the sanitizer reported";
-    }
-};
+class AutosaveAlsoSanitized : public AlsoSanitized<AutosaveE2e> {};
 
 TEST_P(AutosaveAlsoSanitized, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndoablyOnTheNextSurface) {
     SwitchOn();

@@ -115,6 +115,13 @@ protected:
     QString Binary() const override {
         return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : Base::Binary();
     }
+    // A report the program survived (UBSan's, printed and carried on from) is a fault too.
+    void TearDown() override {
+        Base::TearDown();
+        const QString messages = this->ProgramMessages();
+        EXPECT_FALSE(messages.contains(QStringLiteral("runtime error"))) << "the sanitizer reported";
+        EXPECT_FALSE(messages.contains(QStringLiteral("AddressSanitizer"))) << "the sanitizer reported";
+    }
 };
 
 }  // namespace e2e

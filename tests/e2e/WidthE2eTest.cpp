@@ -11,22 +11,8 @@ namespace {
 // The tool panel sits at (38, 0) of the toolbar; the width box at (160, 26) in it.
 constexpr QPoint kWidthBox(38 + 160 + 15, 26 + 12);
 
-class WidthBox : public Pemblo, public ::testing::WithParamInterface<bool> {
+class WidthBox : public AlsoSanitized<Pemblo> {
 protected:
-    void SetUp() override {
-        if (GetParam() && qEnvironmentVariableIsEmpty("PEMBLO_SANITIZED_BINARY"))
-            GTEST_SKIP() << "no sanitizer build (scripts/run-tests makes one)";
-        if (GetParam()) {
-            qputenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-            qputenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
-        }
-        Pemblo::SetUp();
-    }
-    QString Binary() const override {
-        return GetParam() ? qEnvironmentVariable("PEMBLO_SANITIZED_BINARY") : Pemblo::Binary();
-    }
-
-    // Selects the box's text with a real click and ctrl+a, and types text into it.
     void TypeIntoWidthBox(const char* text) {
         ClickAt(ToolbarRect().topLeft() + kWidthBox);
         Pump(200);
