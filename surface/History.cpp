@@ -1,6 +1,8 @@
 // The undo history: twenty states of the picture in slots 1..20 over the base
 // slot 0, stepped through by the toolbar's undo and redo buttons.
 
+#include "surface/History.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
