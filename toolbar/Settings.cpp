@@ -309,9 +309,9 @@ void ToolbarWindow::N26Click() {
 void ToolbarWindow::N9Click() {
     ShowMessage(QStringLiteral(
                     "快捷键：\n+ -                放大 缩小\n方向键             移动屏幕内容\nESC              退出\n%1:    "
-                    "启动或关闭电子教鞭 \n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "
+                    "启动或关闭电子教鞭 （可在 option.ini 中用 hotkey= 更改，如 hotkey=Ctrl+F9）\n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "
                     "紫色（PURPLE）\ns:   银色（SILVER）\nw:   白色（WHITE）\nY:   黄色（YELLOW）\nZ:   绿色\nx:   灰色\nc:   "
-                    "自由画\nv:   画直线\n\n启动键可在 option.ini 中用 hotkey= 更改（如 hotkey=Ctrl+F9）。")
+                    "自由画\nv:   画直线")
                     .arg(HotKeyText(SwitchKey)));
 }
 

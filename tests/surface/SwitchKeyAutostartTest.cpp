@@ -62,7 +62,7 @@ TEST_F(SwitchKeyTest, KeyFromOptionIniSwitchesAndTheOldOneIsFree) {
         // The help names the key in use.
         MainToolbar->N9->trigger();
         ASSERT_FALSE(dialogs.Messages().isEmpty());
-        EXPECT_TRUE(dialogs.Messages().last().contains(HotKeyText(c.key) + QStringLiteral(":    启动或关闭电子教鞭")))
+        EXPECT_TRUE(dialogs.Messages().last().contains(HotKeyText(c.key) + QStringLiteral(":    启动或关闭电子教鞭 （可在 option.ini 中用 hotkey= 更改")))
             << dialogs.Messages().last().toStdString();
     }
 }
