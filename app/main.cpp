@@ -12,6 +12,7 @@
 #include "boards/BoardForms.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 #include "surface/Autosave.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    // Without the catalogue (qt6-translations-l10n missing) Qt's buttons stay English.
+    if (!LoadQtChinese())
+        std::fprintf(stderr, "pemblo: Qt's Chinese translations (qtbase_zh_CN.qm) are not installed\n");
     // No display name: Qt would append it to every window's caption, and the toolbar's
     // caption is "电子教鞭  " exactly. Message boxes carry the title themselves.
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <cmath>
 #include <utility>
 
@@ -28,15 +29,17 @@ QWidget* Parent() { return QApplication::activeWindow(); }
 
 QString Title() { return kApplicationTitle; }
 
-// The folder the next file dialog opens in.
+// The folder of the last file chosen in either dialog, and of the last one saved.
 QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+QString& SavedFolder() {
     static QString folder;
     return folder;
 }
 
 void RememberFolderOf(const QString& file) { LastFolder() = QFileInfo(file).absolutePath(); }
-
-QString StartFolder() { return LastFolder().isEmpty() ? QDir::currentPath() : LastFolder(); }
 
 // A dialog made on the heap and watched while it runs: should its parent window be
 // deleted meanwhile, Qt deletes the dialog with it and the caller sees a cancel instead
@@ -125,6 +128,25 @@ TFont FontFromDialog(const QFont& font, TColor color) {
     return t;
 }
 
+QString PicturesFolder() {
+    // As xdg-user-dir PICTURES: the configured folder when it is there, else home.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+    return QDir::homePath();
+}
+
+QString SaveStartFolder() { return LastFolder().isEmpty() ? PicturesFolder() : LastFolder(); }
+
+QString OpenStartFolder() {
+    if (!SavedFolder().isEmpty()) return SavedFolder();
+    return SaveStartFolder();
+}
+
+void ForgetDialogFolders() {
+    LastFolder().clear();
+    SavedFolder().clear();
+}
+
 void QtDialogs::Message(const QString& text) {
     Guarded<QMessageBox> box(QMessageBox::Information, Title(), MessageText(text), QMessageBox::Ok, Parent());
     box->setTextFormat(Qt::PlainText);
@@ -142,9 +164,11 @@ bool QtDialogs::Question(const QString& text, const QString& caption) {
 std::optional<QString> QtDialogs::SaveFileName(const QString& filter, const QString& defaultExt,
                                                const QString& defaultName) {
     const QString start =
-        QFileInfo(defaultName).isAbsolute() ? defaultName : QDir(StartFolder()).filePath(defaultName);
+        QFileInfo(defaultName).isAbsolute() ? defaultName : QDir(SaveStartFolder()).filePath(defaultName);
     Guarded<QFileDialog> dialog(Parent(), QString(), start, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog: a desktop's native one speaks the session's language, not Chinese.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::AnyFile);
     // The program asks about overwriting itself, and only for some file types.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -152,12 +176,14 @@ std::optional<QString> QtDialogs::SaveFileName(const QString& filter, const QStr
     const QString name =
         ApplyDefaultExtension(dialog->selectedFiles().first(), dialog->selectedNameFilter(), defaultExt);
     RememberFolderOf(name);
+    SavedFolder() = LastFolder();
     return name;
 }
 
 std::optional<QString> QtDialogs::OpenFileName(const QString& filter) {
-    Guarded<QFileDialog> dialog(Parent(), QString(), StartFolder(), filter);
+    Guarded<QFileDialog> dialog(Parent(), QString(), OpenStartFolder(), filter);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     const QString name = dialog->selectedFiles().first();
@@ -167,6 +193,7 @@ std::optional<QString> QtDialogs::OpenFileName(const QString& filter) {
 
 std::optional<TColor> QtDialogs::Color(TColor initial) {
     Guarded<QColorDialog> dialog(QColor::fromRgb(ToQRgb(initial)), Parent());
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QColor chosen = dialog->selectedColor();
     if (!chosen.isValid()) return std::nullopt;

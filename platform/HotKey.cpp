@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <cstdlib>
 #include <map>
@@ -111,6 +112,7 @@ std::uint16_t XModifiers(unsigned modifiers) {
     if (modifiers & MOD_ALT) mask |= XCB_MOD_MASK_1;
     if (modifiers & MOD_CONTROL) mask |= XCB_MOD_MASK_CONTROL;
     if (modifiers & MOD_SHIFT) mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & MOD_WIN) mask |= XCB_MOD_MASK_4;
     return mask;
 }
 
@@ -290,3 +292,54 @@ void SimulateHotKey(int id) {
 }
 
 void SetHotKeyTestMode(bool on) { hotKeyTestMode = on; }
+
+bool HotKeysGrabbable() { return hotKeyTestMode || X11Connection(); }
+
+// ---- Keys from text --------------------------------------------------------------
+
+std::optional<KeyCombination> ParseHotKey(const QString& text, QString* why) {
+    auto refuse = [why](const QString& reason) -> std::optional<KeyCombination> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return refuse(QStringLiteral("没有写出按键"));
+    const QKeySequence sequence = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        return refuse(QStringLiteral("认不出这个按键"));
+    if (sequence.count() > 1) return refuse(QStringLiteral("只能是一个组合键，不能是先后几个按键"));
+    const QKeyCombination combination = sequence[0];
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    if (mods & ~(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
+        return refuse(QStringLiteral("只能用 Ctrl、Alt、Shift、Meta 这几个修饰键"));
+    KeyCombination key;
+    if (mods & Qt::AltModifier) key.modifiers |= MOD_ALT;
+    if (mods & Qt::ControlModifier) key.modifiers |= MOD_CONTROL;
+    if (mods & Qt::ShiftModifier) key.modifiers |= MOD_SHIFT;
+    if (mods & Qt::MetaModifier) key.modifiers |= MOD_WIN;
+    const int k = combination.key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) {
+        key.vk = VK_F1 + unsigned(k - Qt::Key_F1);
+        return key;
+    }
+    const bool letter = k >= Qt::Key_A && k <= Qt::Key_Z;
+    const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
+    if (!letter && !digit) return refuse(QStringLiteral("只能用功能键 F1~F24、字母或数字"));
+    if (!(key.modifiers & (MOD_ALT | MOD_CONTROL | MOD_WIN)))
+        return refuse(QStringLiteral("字母和数字须与 Ctrl、Alt 或 Meta 一起按，否则打字时也会触发"));
+    key.vk = unsigned(k);  // Qt's codes for A..Z and 0..9 are their characters, as the VK codes
+    return key;
+}
+
+QString HotKeyText(KeyCombination key) {
+    QString text;
+    if (key.modifiers & MOD_CONTROL) text += QStringLiteral("Ctrl+");
+    if (key.modifiers & MOD_ALT) text += QStringLiteral("Alt+");
+    if (key.modifiers & MOD_SHIFT) text += QStringLiteral("Shift+");
+    if (key.modifiers & MOD_WIN) text += QStringLiteral("Meta+");
+    if (key.vk >= VK_F1 && key.vk <= VK_F1 + 23)
+        text += QStringLiteral("F%1").arg(key.vk - VK_F1 + 1);
+    else
+        text += QChar(char16_t(key.vk));
+    return text;
+}

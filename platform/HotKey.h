@@ -5,11 +5,35 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 constexpr unsigned MOD_ALT = 0x0001;
 constexpr unsigned MOD_CONTROL = 0x0002;
 constexpr unsigned MOD_SHIFT = 0x0004;
+constexpr unsigned MOD_WIN = 0x0008;
+constexpr unsigned VK_F1 = 112;
 constexpr unsigned VK_F8 = 119;
+
+// A combination RegisterHotKey takes: modifiers and a virtual-key code (F1..F24 are
+// 112..135, digits and letters their upper-case character codes).
+struct KeyCombination {
+    unsigned modifiers = 0;
+    unsigned vk = 0;
+    bool operator==(const KeyCombination&) const = default;
+};
+
+// A key as the teacher writes it in option.ini, in Qt's key-sequence form ("Alt+F8",
+// "Ctrl+F9", "Ctrl+Shift+P"). nullopt, with *why in Chinese words for the teacher, for
+// what cannot serve as the program's key: no key, several keys in turn, a key the grab
+// cannot name, or a letter or digit without Ctrl, Alt or Meta (it would be taken from
+// every program's typing).
+std::optional<KeyCombination> ParseHotKey(const QString& text, QString* why);
+// The combination written back the way the teacher would write it ("Alt+F8").
+QString HotKeyText(KeyCombination key);
+
+// True where RegisterHotKey can grab keys at all (on X11, or in test mode): there a
+// refusal means another program holds the combination.
+bool HotKeysGrabbable();
 
 // Atoms from a private table: the same name gives the same value, always >= 0xC000.
 // Names compare without regard to case; an atom is freed when every add of it has been

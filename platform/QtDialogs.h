@@ -13,7 +13,9 @@ public:
     // so they stay above the always-on-top toolbar and surface.
     void Message(const QString& text) override;
     bool Question(const QString& text, const QString& caption) override;
-    // The file dialogs start in the folder of the last file chosen in either of them.
+    // The save dialog starts in the folder of the last file chosen in either dialog; the
+    // open dialog in that of the last file saved, if any. Before any, both start in the
+    // teacher's pictures folder.
     std::optional<QString> SaveFileName(const QString& filter, const QString& defaultExt,
                                         const QString& defaultName) override;
     std::optional<QString> OpenFileName(const QString& filter) override;
@@ -33,3 +35,11 @@ QString MessageText(const QString& text);
 // Font dialogs speak points; TFont's Height is pixels at 96 dpi.
 QFont DialogFont(const TFont& font);
 TFont FontFromDialog(const QFont& font, TColor color);
+
+// Where the file dialogs start: the pictures folder (QStandardPaths' PicturesLocation,
+// as xdg-user-dir PICTURES gives it) when it exists, else the home folder.
+QString PicturesFolder();
+QString SaveStartFolder();
+QString OpenStartFolder();
+// For tests: as at the program's start, no folder remembered.
+void ForgetDialogFolders();

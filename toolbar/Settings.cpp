@@ -2,10 +2,12 @@
 // and its spinner, and the settings menu.
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 #include "about/AboutBox.h"
+#include "platform/Autostart.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
 #include "surface/DrawingSurface.h"
@@ -150,6 +152,10 @@ void ToolbarWindow::BuildSettings() {
 
     N27 = PopupMenu1->addAction(QStringLiteral("恢复上次的板书"));
     connect(N27, &QAction::triggered, this, [this] { N27Click(); });
+    N28 = check(PopupMenu1->addAction(QStringLiteral("开机时自动启动")), Autostart::IsOn());
+    connect(N28, &QAction::triggered, this, [this] { N28Click(); });
+    // The entry may have been removed or added outside the program since the last look.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { ShowAutostartState(); });
     PopupMenu1->addSeparator();
     N26 = PopupMenu1->addAction(QStringLiteral("关于"));
     N9 = PopupMenu1->addAction(QStringLiteral("帮助"));
@@ -302,8 +308,20 @@ void ToolbarWindow::N26Click() {
 
 void ToolbarWindow::N9Click() {
     ShowMessage(QStringLiteral(
-        "快捷键：\n+ -                放大 缩小\n方向键             移动屏幕内容\nESC              退出\nAlt+F8:    "
-        "启动或关闭电子教鞭 \n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "
-        "紫色（PURPLE）\ns:   银色（SILVER）\nw:   白色（WHITE）\nY:   黄色（YELLOW）\nZ:   绿色\nx:   灰色\nc:   "
-        "自由画\nv:   画直线"));
+                    "快捷键：\n+ -                放大 缩小\n方向键             移动屏幕内容\nESC              退出\n%1:    "
+                    "启动或关闭电子教鞭 （可在 option.ini 中用 hotkey= 更改，如 hotkey=Ctrl+F9）\n数字键1~9:   线宽\nr:   红色（RED）\nb:   黑色（BLACK）\ng:   蓝色（BLUE）\np:   "
+                    "紫色（PURPLE）\ns:   银色（SILVER）\nw:   白色（WHITE）\nY:   黄色（YELLOW）\nZ:   绿色\nx:   灰色\nc:   "
+                    "自由画\nv:   画直线")
+                    .arg(HotKeyText(SwitchKey)));
+}
+
+void ToolbarWindow::ShowAutostartState() { N28->setChecked(Autostart::IsOn()); }
+
+void ToolbarWindow::N28Click() {
+    // The action has toggled its own check mark already: it says what the teacher wants.
+    const bool on = N28->isChecked();
+    QString error;
+    if (!Autostart::Set(on, QCoreApplication::applicationFilePath(), &error))
+        ShowMessage(QStringLiteral("无法%1开机自动启动：%2").arg(on ? QStringLiteral("设置") : QStringLiteral("取消"), error));
+    ShowAutostartState();
 }

@@ -17,6 +17,7 @@
 
 #include "boards/Boards.h"
 #include "gallery/Gallery.h"
+#include "platform/Dialogs.h"
 #include "platform/HotKey.h"
 #include "platform/IniFile.h"
 #include "platform/Random.h"
@@ -317,6 +318,15 @@ void ToolbarWindow::FormCreate() {
     // The top is kept from the screen's own top, so it means the same on any screen.
     move(ScreenRight() - BitBtn1->width() - SpeedButton1->width(),
          area.y() + ini.ReadInteger(QStringLiteral("option"), QStringLiteral("top"), area.height() / 2));
+    const QString keyText = ini.ReadString(QStringLiteral("option"), QStringLiteral("hotkey"), QString());
+    if (!keyText.trimmed().isEmpty()) {
+        QString why;
+        if (const auto key = ParseHotKey(keyText, &why))
+            SwitchKey = *key;
+        else
+            SwitchKeyRefusal = QStringLiteral("option.ini 中的 hotkey=%1 不能用作快捷键：%2。\n现仍用 Alt+F8。")
+                                   .arg(keyText.trimmed(), why);
+    }
     // A top saved on a larger screen (or written by hand) must not leave the toolbar,
     // and with it save and exit, out of reach.
     SetTop(std::clamp(Top(), area.y(), std::max(area.y(), area.y() + area.height() - height())));
@@ -352,10 +362,7 @@ void ToolbarWindow::FormShow() {
     ShowDrawMode();
 
     HotKeyId = GlobalAddAtom(QStringLiteral("MyHotKey")) - 0xC000;
-    RegisterHotKey(HotKeyId, MOD_ALT, VK_F8, [this](int, unsigned vk) {
-        if (vk != VK_F8) return;
-        TogglePointer();
-    });
+    RegisterSwitchKey();
 
     BitBtn1->setText(kStripIn);
     ButtonsShown = true;
@@ -365,6 +372,28 @@ void ToolbarWindow::FormShow() {
     } catch (const EConvertError&) {
         // A width box holding no width it takes leaves the swatch pen as it was.
     }
+}
+
+void ToolbarWindow::RegisterSwitchKey() {
+    const unsigned vk = SwitchKey.vk;
+    const bool grabbed = RegisterHotKey(HotKeyId, SwitchKey.modifiers, vk, [this, vk](int, unsigned pressed) {
+        if (pressed != vk) return;
+        TogglePointer();
+    });
+    if (SwitchKeyWarned) return;
+    QString message = SwitchKeyRefusal;
+    // Without X11 nothing can be grabbed; the README tells Wayland users what to do.
+    if (!grabbed && HotKeysGrabbable()) {
+        if (!message.isEmpty()) message += QStringLiteral("\n\n");
+        message += QStringLiteral("%1 已被其他程序占用，按它不能启动或关闭电子教鞭。\n"
+                                  "办法：在桌面的键盘设置里添加自定义快捷键，命令为 pemblo --toggle；"
+                                  "或在 %2 中写 hotkey= 换一个组合键，如 hotkey=Ctrl+F9，再重新启动本程序。")
+                       .arg(HotKeyText(SwitchKey), TIniFile(OptionIni()).FileName());
+    }
+    if (message.isEmpty()) return;
+    SwitchKeyWarned = true;
+    // After the show has finished: a message box's own loop must not run inside it.
+    QTimer::singleShot(0, this, [message] { ShowMessage(message); });
 }
 
 void ToolbarWindow::jiaobianstart() {

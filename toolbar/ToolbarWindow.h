@@ -15,6 +15,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/HotKey.h"
 #include "platform/Screen.h"
 #include "surface/TImage.h"
 #include "surface/ToolbarState.h"
@@ -171,6 +172,7 @@ public:
     QAction* N9;   // key help
     QAction* N1;   // exit
     QAction* N27;  // restore the last switch-off
+    QAction* N28;  // start at login (the desktop's autostart entry)
 
     QTimer* Timer1;  // slides the toolbar to the edge
     QTimer* Timer2;  // auto-hide
@@ -181,6 +183,12 @@ public:
     QPoint GrabStart;
     QPoint GrabLast;
     int HotKeyId = 0;
+    // The switch key from option.ini's hotkey= (Alt+F8 unless set), read at start; why a
+    // written key was refused, for the message at the first show.
+    KeyCombination SwitchKey{MOD_ALT, VK_F8};
+    QString SwitchKeyRefusal;
+    // The teacher is told once per run that the key could not be had, not at every switch-off.
+    bool SwitchKeyWarned = false;
     int AlphaBlendValue = 80;
 
     // Geometry as the form speaks of it.
@@ -197,6 +205,12 @@ public:
 
     void FormCreate();
     void FormShow();
+    // Grabs SwitchKey for the pointer; the first refusal of the run is explained.
+    void RegisterSwitchKey();
+    // The settings menu's autostart item: shows whether the entry is there; N28Click
+    // writes or removes it as the item now says.
+    void ShowAutostartState();
+    void N28Click();
     void jiaobianstart();
     void jiaobianend();
 

@@ -60,7 +60,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     // Save as a bitmap: no question, no message; the file is the view, pixel for pixel.
     QSet<QString> before = VisibleWindows();
     ClickAt(SaveButton(toolbar));
-    QString dialog = WaitForNewWindow(before, QStringLiteral("Save As"));
+    QString dialog = WaitForNewWindow(before, QStringLiteral("另存为"));
     ASSERT_FALSE(dialog.isEmpty()) << "the save dialog did not open";
     const QString bmp = dir_.filePath(QStringLiteral("lesson.bmp"));
     AnswerFileDialog(dialog, bmp);
@@ -81,7 +81,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     // is reported with the full path in a message, which Return closes.
     before = VisibleWindows();
     ClickAt(SaveButton(toolbar));
-    dialog = WaitForNewWindow(before, QStringLiteral("Save As"));
+    dialog = WaitForNewWindow(before, QStringLiteral("另存为"));
     ASSERT_FALSE(dialog.isEmpty());
     AnswerFileDialog(dialog, dir_.filePath(QStringLiteral("lesson")));
     const QString jpg = dir_.filePath(QStringLiteral("lesson.jpg"));
@@ -107,7 +107,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     ASSERT_TRUE(picture.save(png));
     before = VisibleWindows();
     ClickAt(OpenButton(toolbar));
-    dialog = WaitForNewWindow(before, QStringLiteral("Open"));
+    dialog = WaitForNewWindow(before, QStringLiteral("打开"));
     ASSERT_FALSE(dialog.isEmpty()) << "the open dialog did not open";
     AnswerFileDialog(dialog, png);
     const QPoint at((kW - 300) / 2, (kH - 200) / 2);

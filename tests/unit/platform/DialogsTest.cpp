@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/QtDialogs.h"
@@ -244,6 +247,80 @@ TEST(QtDialogsTest, SaveDialogAddsTheChosenFiltersExtensionAndOpenStartsThere) {
     EXPECT_EQ(QtDialogs().OpenFileName("Bitmaps (*.bmp)"), std::nullopt);
     EXPECT_TRUE(open.Finished());
     EXPECT_EQ(openFolder, QDir(dir.path()).absolutePath());
+}
+
+// Before any file is chosen the dialogs start in the pictures folder as the desktop
+// names it (user-dirs.dirs), or home when there is none; never the working folder.
+TEST(DialogFoldersTest, StartInThePicturesFolderThenWhereTheTeacherSaved) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.filePath("home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("home")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config")));
+    auto userDirs = [&](const QByteArray& line) {
+        QFile file(dir.filePath("config/user-dirs.dirs"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(line);
+    };
+    ForgetDialogFolders();
+    struct Case {
+        const char* userDirs;   // the desktop's configuration
+        const char* makeDir;    // a folder that exists
+        const char* expected;   // under the test's folder
+    };
+    for (const Case& c : {Case{"XDG_PICTURES_DIR=\"$HOME/图片\"\n", "home/图片", "home/图片"},
+                          Case{"XDG_PICTURES_DIR=\"$HOME/gone\"\n", "", "home"},
+                          Case{"", "home/Pictures", "home/Pictures"}}) {
+        SCOPED_TRACE(c.userDirs);
+        userDirs(c.userDirs);
+        if (*c.makeDir) ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromUtf8(c.makeDir))));
+        const QString expected = dir.filePath(QString::fromUtf8(c.expected));
+        EXPECT_EQ(PicturesFolder(), expected);
+        EXPECT_EQ(SaveStartFolder(), expected);
+        EXPECT_EQ(OpenStartFolder(), expected);
+        EXPECT_NE(SaveStartFolder(), QDir::currentPath());
+    }
+
+    // Saved in one folder, then a picture opened from another: the open dialog goes back
+    // to where the teacher saved; the save dialog to the last folder of either.
+    const QString saved = dir.filePath("lessons"), opened = dir.filePath("downloads");
+    ASSERT_TRUE(QDir().mkpath(saved));
+    ASSERT_TRUE(QDir().mkpath(opened));
+    auto choose = [](const QString& file) {
+        return std::make_unique<ModalScript>(std::deque<ModalScript::Step>{[file](QWidget* w) {
+            auto* dialog = As<QFileDialog>(w);
+            if (!dialog) return false;
+            // Typed into the name field, as a teacher would: the folder's listing may not
+            // have been read yet, and a selection needs it.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return false;
+            name->setText(file);
+            static_cast<QDialog*>(dialog)->accept();
+            // Not taken (the name refused): cancel rather than wait for ever.
+            if (dialog->isVisible()) dialog->reject();
+            return true;
+        }});
+    };
+    QFile picture(opened + "/old.bmp");
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    {
+        auto script = choose(saved + "/a.jpg");
+        ASSERT_TRUE(QtDialogs().SaveFileName("JPEG Image File (*.jpg)", "jpg", "x").has_value());
+    }
+    EXPECT_EQ(OpenStartFolder(), saved);
+    {
+        auto script = choose(opened + "/old.bmp");
+        ASSERT_TRUE(QtDialogs().OpenFileName("Bitmaps (*.bmp)").has_value());
+    }
+    EXPECT_EQ(OpenStartFolder(), saved);
+    EXPECT_EQ(SaveStartFolder(), opened);
+
+    ForgetDialogFolders();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST(QtDialogsTest, ColourDialogConvertsBothWaysAndCancelGivesNothing) {

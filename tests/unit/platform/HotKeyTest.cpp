@@ -140,3 +140,58 @@ TEST(HeldKeyTest, ActsOnTheFirstPressOfEachHoldOnly) {
         }
     }
 }
+
+namespace {
+
+// The keys a teacher may write as hotkey=, and what they become.
+TEST(ParseHotKeyTest, KeysTheGrabCanTake) {
+    struct Case {
+        const char* text;
+        KeyCombination key;
+    };
+    for (const Case& c : {
+             Case{"Alt+F8", {MOD_ALT, VK_F8}},
+             Case{"Ctrl+F9", {MOD_CONTROL, 120}},
+             Case{" ctrl+shift+f12 ", {MOD_CONTROL | MOD_SHIFT, 123}},
+             Case{"F1", {0, 112}},
+             Case{"Shift+F24", {MOD_SHIFT, 135}},
+             Case{"Ctrl+Alt+P", {MOD_CONTROL | MOD_ALT, 'P'}},
+             Case{"Meta+7", {MOD_WIN, '7'}},
+             Case{"Alt+0", {MOD_ALT, '0'}},
+         }) {
+        SCOPED_TRACE(c.text);
+        QString why;
+        const auto key = ParseHotKey(QString::fromLatin1(c.text), &why);
+        ASSERT_TRUE(key.has_value()) << why.toStdString();
+        EXPECT_EQ(key->modifiers, c.key.modifiers);
+        EXPECT_EQ(key->vk, c.key.vk);
+        // Written back, it reads as the same key.
+        EXPECT_EQ(ParseHotKey(HotKeyText(*key), nullptr), key) << HotKeyText(*key).toStdString();
+    }
+    EXPECT_EQ(HotKeyText({MOD_ALT, VK_F8}), "Alt+F8");
+    EXPECT_EQ(HotKeyText({MOD_CONTROL | MOD_SHIFT, 'P'}), "Ctrl+Shift+P");
+}
+
+TEST(ParseHotKeyTest, WhatCannotServeIsRefusedWithAReason) {
+    for (const char* text : {"", "   ", "Alt+", "Ctrl+F9, Ctrl+F10", "P", "Shift+P", "7", "Alt+Space",
+                             "Ctrl+Esc", "Alt+F99", "Hyper+F8", "Ctrl+é", "nonsense text"}) {
+        SCOPED_TRACE(text);
+        QString why;
+        EXPECT_EQ(ParseHotKey(QString::fromUtf8(text), &why), std::nullopt);
+        EXPECT_FALSE(why.isEmpty());
+        // The reason is for the teacher: in Chinese.
+        bool chinese = false;
+        for (QChar ch : why) chinese = chinese || (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF);
+        EXPECT_TRUE(chinese) << why.toStdString();
+    }
+}
+
+TEST(HotKeyModeTest, GrabbingIsPossibleOnlyOnX11OrInTestMode) {
+    // This program runs offscreen: no X server to grab from.
+    EXPECT_FALSE(HotKeysGrabbable());
+    SetHotKeyTestMode(true);
+    EXPECT_TRUE(HotKeysGrabbable());
+    SetHotKeyTestMode(false);
+}
+
+}  // namespace
