@@ -23,10 +23,10 @@ test: build
 bench: build
 	bash scripts/run-bench $(BUILD)
 
-# A Debian package of the program alone, in $(BUILD).
-package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target pemblo
-	cd $(BUILD) && cpack -G DEB
+# A Debian package of the program alone, from a build folder of its own without tests.
+PACKAGE_BUILD ?= build-package
+package: deps
+	JOBS=$(JOBS) bash scripts/build-package $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

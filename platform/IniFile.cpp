@@ -146,7 +146,7 @@ bool IsInstalledProgramFolder(const QString& programFolder) {
     // write there, but settings do not belong in it. Its desktop entry beside it in
     // share/applications tells it from a build or an unpacked copy.
     return QFileInfo::exists(
-        QDir(programFolder).filePath(QStringLiteral("../share/applications/pemblo.desktop")));
+        QDir(programFolder).filePath(QStringLiteral("../share/applications/org.pemblo.Pemblo.desktop")));
 }
 
 QString ChooseIniFolder(const QString& programFolder) {

@@ -33,7 +33,7 @@ QString IniFolder();
 // folder, else the user's configuration folder (QStandardPaths::AppConfigLocation,
 // created here).
 QString ChooseIniFolder(const QString& programFolder);
-// True for <prefix>/bin when <prefix>/share/applications/pemblo.desktop exists.
+// True for <prefix>/bin when <prefix>/share/applications/org.pemblo.Pemblo.desktop exists.
 bool IsInstalledProgramFolder(const QString& programFolder);
 // Test seam: put INI files in this folder (empty restores the default).
 void SetIniFolder(const QString& folder);

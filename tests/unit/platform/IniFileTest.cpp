@@ -222,7 +222,7 @@ TEST(IniFolderTest, InstalledProgramUsesConfigFolderEvenWhenItsFolderIsWritable)
     EXPECT_EQ(ChooseIniFolder(bin), bin);
 
     ASSERT_TRUE(QDir(prefix.path()).mkpath("share/applications"));
-    QFile entry(prefix.filePath("share/applications/pemblo.desktop"));
+    QFile entry(prefix.filePath("share/applications/org.pemblo.Pemblo.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.close();
     EXPECT_TRUE(IsInstalledProgramFolder(bin));
