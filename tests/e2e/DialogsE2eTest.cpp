@@ -79,13 +79,20 @@ TEST_F(Pemblo, SaveDialogAndTheOverwriteQuestionSpeakChinese) {
     before.insert(dialog);
     const QString question = WaitForNewWindow(before, QStringLiteral("Pemblo"));
     ASSERT_FALSE(question.isEmpty()) << "no overwrite question";
-    Pump(500);
-    const QRect place = WindowRect(question);
-    const QImage screen = GrabScreen();
+    // On a busy machine the box may be mapped well before it is painted: look again
+    // until it shows what the Chinese box shows, for a while.
+    QRect place;
+    QImage screen;
+    double inChinese = 1;
+    WaitFor([&] {
+        place = WindowRect(question);
+        screen = GrabScreen();
+        QCoreApplication::installTranslator(&chinese);
+        inChinese = Difference(screen, place, *Question());
+        QCoreApplication::removeTranslator(&chinese);
+        return inChinese < 0.02;
+    }, 8000);
     const double english = Difference(screen, place, *Question());
-    QCoreApplication::installTranslator(&chinese);
-    const double inChinese = Difference(screen, place, *Question());
-    QCoreApplication::removeTranslator(&chinese);
     if (qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) screen.copy(place).save("/tmp/e2e_question.png");
     EXPECT_LT(inChinese, 0.02) << "the question is not the Chinese message box (" << inChinese << ")";
     EXPECT_GT(english, 5 * inChinese + 0.01) << english << " vs " << inChinese;
