@@ -27,15 +27,6 @@ constexpr int kPanelLeft = 38;  // the tool panel inside the toolbar
 
 QPoint PanelPoint(QPoint inPanel) { return ToolbarRect().topLeft() + QPoint(kPanelLeft, 0) + inPanel; }
 
-// The smallest rectangle holding every pixel where a and b differ.
-QRect Changed(const QImage& a, const QImage& b) {
-    QRect box;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 void Stroke(QPoint from, QPoint to) {
     Xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
     Xdo({"mousedown", "1"});
@@ -194,18 +185,11 @@ TEST_P(AutosaveAlsoSanitized, EscEndsTheDrawingAndTheMenuCommandBringsItBackUndo
     SettledToolbarRect();
     Pump(800);
     ASSERT_EQ(Differences(GrabScreen(), GrabScreenOfPattern(), kWriting), 0) << "not a fresh surface";
-    // The settings menu; the command is the first item above the separator before
-    // 关于, 帮助 and 退出. The keys only show where it is: it is clicked there.
-    const QImage closed = GrabScreen();
-    ClickAt(PanelPoint({14, 20}));
-    ASSERT_TRUE(WaitFor([&] { return Changed(closed, GrabScreen()).height() > 100; }, 5000)) << "no menu";
-    Pump(300);
-    const QImage open = GrabScreen();
-    for (int i = 0; i < 4; ++i) Xdo({"key", "Up"});
-    Pump(300);
-    const QRect item = Changed(open, GrabScreen());
-    ASSERT_TRUE(item.isValid() && item.height() < 40) << "no item lit: " << item.height();
-    ClickAt(item.center());
+    // The settings menu; the command is the second item above the separator before
+    // 关于, 帮助 and 退出 (开机时自动启动 is the first).
+    const QPoint item = MenuItemByKeys(PanelPoint({14, 20}), 5);
+    ASSERT_FALSE(item.isNull()) << "no menu, or no item lit";
+    ClickAt(item);
     ASSERT_TRUE(WaitFor([&] { return Differences(GrabScreen(), drawn, kWriting) == 0; }, 5000))
         << "the drawing did not come back";
 

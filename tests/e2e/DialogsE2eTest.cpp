@@ -161,4 +161,20 @@ TEST_F(CtrlF9Chosen, CtrlF9SwitchesOnAndAltF8DoesNot) {
     EXPECT_TRUE(WaitFor([] { return ToolbarRect().width() < 200; })) << "Ctrl+F9 did not switch off";
 }
 
+// 开机时自动启动 in the settings menu, clicked where it is: the entry appears in the
+// account's autostart folder, and a second click takes it away again.
+TEST_F(Pemblo, TheAutostartItemWritesAndRemovesTheEntry) {
+    const QRect toolbar = SwitchOn();
+    const QString entry = dir_.filePath(QStringLiteral("config/autostart/org.pemblo.Pemblo.desktop"));
+    const QPoint settings = toolbar.topLeft() + QPoint(38 + 14, 20);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        // The item is the first above the separator before 关于, 帮助 and 退出.
+        const QPoint item = MenuItemByKeys(settings, 4);
+        ASSERT_FALSE(item.isNull()) << "no menu, or no item lit";
+        ClickAt(item);
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(entry) == on; }, 5000));
+    }
+}
+
 }  // namespace

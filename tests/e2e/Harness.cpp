@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -159,6 +160,27 @@ int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const Q
             if (screen.pixel(x, y) != Pattern(sx, sy)) ++bad;
         }
     return bad;
+}
+
+QRect ChangedArea(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QPoint MenuItemByKeys(QPoint opener, int ups) {
+    const QImage closed = GrabScreen();
+    ClickAt(opener);
+    if (!WaitFor([&] { return ChangedArea(closed, GrabScreen()).height() > 100; }, 5000)) return {};
+    Pump(300);
+    const QImage open = GrabScreen();
+    for (int i = 0; i < ups; ++i) Xdo({"key", "Up"});
+    Pump(300);
+    const QRect item = ChangedArea(open, GrabScreen());
+    if (!item.isValid() || item.height() >= 40) return {};
+    return item.center();
 }
 
 void Pemblo::SetUp() {

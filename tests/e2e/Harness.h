@@ -69,6 +69,12 @@ bool WindowGone(const QString& id);
 // Types a file name into the real Qt file dialog (its name field has the focus and
 // the offered name selected) and presses Return.
 void AnswerFileDialog(const QString& dialog, const QString& fileName);
+// The smallest rectangle holding every pixel where the two pictures differ.
+QRect ChangedArea(const QImage& a, const QImage& b);
+// Opens a menu by a real click at `opener` and finds its item `ups` Up keys from the top
+// (wrapping round to the bottom): the keys only light it. The item's centre on the
+// screen, for a real click there; a null point when no menu or no lit item came.
+QPoint MenuItemByKeys(QPoint opener, int ups);
 // Pixels (every third) of the screen that differ from what the pattern shifted by
 // offset predicts, inside region and outside the excluded rectangle.
 int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const QRect& excluded);
