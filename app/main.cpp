@@ -10,6 +10,7 @@
 
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
 #include "surface/Autosave.h"
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     // The screen can only be captured through X11: under Wayland run on XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a desktop Qt would abort; a teacher or a launcher gets one line instead.
+    if (const auto message = NoDisplayMessage()) {
+        std::fprintf(stderr, "%s\n", message->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window's caption, and the toolbar's
     // caption is "电子教鞭  " exactly. Message boxes carry the title themselves.
