@@ -136,20 +136,39 @@ TEST_F(NoDisplay, HelpAndVersionStillAnswer) {
 }
 
 // With the harness's live X server the same start goes on to show the toolbar: the check
-// stops only starts that Qt would have aborted.
-TEST_F(NoDisplay, ALiveDisplayIsLetThrough) {
-    QProcessEnvironment env = env_;
-    env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+// stops only starts that Qt would have aborted. Started with no UTF-8 locale (a minimal
+// system's root shell), its caption still reaches the window manager as Chinese, so the
+// toolbar is found by its name.
+TEST_F(NoDisplay, ALiveDisplayIsLetThroughWhateverTheLocale) {
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QString>> set;
+    };
+    const Case cases[] = {
+        {"a UTF-8 locale", {{"LANG", "C.UTF-8"}}},
+        {"no locale at all", {}},
+        {"LC_ALL=C", {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}},
+        {"a Latin-1 LC_CTYPE", {{"LC_CTYPE", "C"}}},
+    };
     QFile::copy(pembloBinary, home_.filePath("pemblo"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(home_.filePath("pemblo"), {});
-    ASSERT_TRUE(p.waitForStarted());
-    EXPECT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "no toolbar on a live display";
-    EXPECT_EQ(p.state(), QProcess::Running);
-    p.terminate();
-    if (!p.waitForFinished(5000)) p.kill();
-    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains("需要图形桌面"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = env_;
+        env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+        for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) env.remove(name);
+        for (const auto& [name, value] : c.set) env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(home_.filePath("pemblo"), {});
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(WaitFor([] { return ToolbarRect().isValid(); })) << "no toolbar named 电子教鞭";
+        EXPECT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        if (!p.waitForFinished(5000)) p.kill();
+        EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains("需要图形桌面"));
+        // The next start must not find this one's window.
+        ASSERT_TRUE(WaitFor([] { return !ToolbarRect().isValid(); }));
+    }
 }
 
 }  // namespace
