@@ -1,12 +1,12 @@
-# The targets behind the README's set-up commands (scripts/setup installs make first and
-# then runs one of them). Each installs what is missing first.
+# For those who have make: the same steps as the README's set-up commands (scripts/setup,
+# which needs no make), with everything the tests need installed first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build run test bench package clean
 
 deps:
-	bash scripts/install-deps
+	bash scripts/install-deps test
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

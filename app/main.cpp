@@ -1,15 +1,20 @@
 // Pemblo: the toolbar, the two board forms and the about box, in that order.
 // One program runs per user and display; a later start hands its verb to it and ends.
 
+#include <langinfo.h>
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
-#include <malloc.h>
+#include <cstring>
 
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
 #include "platform/Translations.h"
@@ -55,6 +60,20 @@ int main(int argc, char** argv) {
     // The screen can only be captured through X11: under Wayland run on XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Started with no UTF-8 locale (a bare console, a service, a minimal system), the
+    // window titles would reach the window manager as Latin-1 garbage: the characters
+    // are always UTF-8 here, whatever the session says.
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+        qputenv("LC_CTYPE", "C.UTF-8");
+        qunsetenv("LC_ALL");
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    // Without a desktop Qt would abort; a teacher or a launcher gets one line instead.
+    if (const auto message = NoDisplayMessage()) {
+        std::fprintf(stderr, "%s\n", message->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     // Without the catalogue (qt6-translations-l10n missing) Qt's buttons stay English.
     if (!LoadQtChinese())
