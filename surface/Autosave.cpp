@@ -112,6 +112,26 @@ QStringList SetFiles(const QString& folder) {
     return names;
 }
 
+// The size a PNG file's header gives, from its first 24 bytes; an empty size when it is
+// not a PNG file.
+QSize PngSize(const QString& path) {
+    // A regular file only, opened without blocking, as every picture is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    struct stat st;
+    QByteArray head(24, '\0');
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head.data(), 24) == 24;
+    ::close(fd);
+    if (!read || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR") return {};
+    const auto word = [&](int at) {
+        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16) |
+               (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
+    };
+    const quint32 w = word(16), h = word(20);
+    if (w > quint32(ImageCodecs::kMaxSide) || h > quint32(ImageCodecs::kMaxSide)) return {};
+    return QSize(int(w), int(h));
+}
+
 bool RemoveFolder(const QString& path) { return !QFileInfo::exists(path) || QDir(path).removeRecursively(); }
 
 // Encodes image as PNG into bytes unless wanted() turns false meanwhile.
@@ -641,22 +661,27 @@ void WaitForWorker() {
     if (Saver* saver = TheSaver().get()) saver->WaitIdle();
 }
 
-void OfferRestore(DrawingSurface& surface, ToolbarState& toolbar) {
+void OfferRestore(DrawingSurface& surface, ToolbarState&) {
     Saver* saver = TheSaver().get();
     if (!saver || !saver->FirstOffer()) return;
-    if (SetFiles(saver->Folder()).isEmpty()) return;
-    const Set set = ReadSet(saver->Folder(), Screen::Size());
+    const QStringList names = SetFiles(saver->Folder());
+    if (names.isEmpty()) return;
     // The new session saves nothing until the answer is in.
     saver->Hold();
-    if (set.Empty()) {
+    // Only the headers are read before asking: decoding a screen-sized picture takes
+    // longer than a switch-on may, and after a No it is not needed at all.
+    const bool usable = std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return PngSize(saver->Folder() + u'/' + name) == Screen::Size();
+    });
+    if (!usable) {
         saver->Discard();  // nothing in them can be brought back
-    } else if (Dialogs::Current().Question(kRestoreQuestion, QStringLiteral("Pemblo教学画板"))) {
-        saver->Discard();
-        // The surface may have closed while the question was up (the hot key, say).
-        if (CurrentSurface == &surface) LaySetOn(surface, toolbar, set);
     } else {
-        // Not now is not never: the menu command can still bring them back.
+        const bool restore = Dialogs::Current().Question(kRestoreQuestion, QStringLiteral("Pemblo教学画板"));
+        // Either way they become the last switch-off set: not now is not never, and a
+        // Yes has the worker read them and lay them on as the menu command does. The
+        // surface may have closed while the question was up (the hot key, say).
         saver->KeepLast(LastJob{{}, true});
+        if (restore && CurrentSurface == &surface) saver->AskForLast({&surface, Screen::Size()});
     }
     if (CurrentSurface) Changed();
 }

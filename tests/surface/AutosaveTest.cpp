@@ -112,6 +112,7 @@ TEST_F(AutosaveTest, AcceptedOfferRestoresPagesAndPictureExactly) {
     DrawAndDieUncleanly();
     dialogs.AnswerQuestion(true);
     SwitchOn();
+    Autosave::Flush();  // the worker reads the set and lays it on
     EXPECT_EQ(dialogs.Questions(), QStringList{Autosave::kRestoreQuestion});
     EXPECT_TRUE(Picture() == picture_);
     // The restored picture is a step: undo gives the fresh desktop back.
@@ -181,6 +182,8 @@ TEST_F(AutosaveTest, CorruptOrPartialFilesAreIgnored) {
 
     dialogs.AnswerQuestion(true);
     SwitchOn();
+
+    Autosave::Flush();  // the worker reads the set and lays it on
     EXPECT_TRUE(dialogs.Messages().isEmpty());
     EXPECT_EQ(dialogs.Questions().size(), 1);
     EXPECT_TRUE(Picture() == picture_);
@@ -201,6 +204,26 @@ TEST_F(AutosaveTest, OnlyBrokenFilesAskNothing) {
     SwitchOn();
     EXPECT_TRUE(dialogs.Log().isEmpty());
     EXPECT_TRUE(Picture() == DesktopPattern());
+}
+
+// The question is asked from the files' headers alone, before any picture is decoded: a
+// picture whose header holds this screen's size but whose pixels are damaged is offered,
+// and the Yes then says there is nothing to lay on, with the picture as it was.
+TEST_F(AutosaveTest, TheQuestionComesBeforeThePicturesAreDecoded) {
+    QImage whole(1024, 768, QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    ASSERT_TRUE(whole.save(File("picture.png")));
+    QFile file(File("picture.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(40);  // the header and no pixels
+    file.close();
+    dialogs.AnswerQuestion(true);
+    SwitchOn();
+    EXPECT_EQ(dialogs.Questions(), QStringList{Autosave::kRestoreQuestion});
+    Autosave::Flush();
+    EXPECT_EQ(dialogs.Messages(), QStringList{Autosave::kNothingToRestore});
+    EXPECT_TRUE(Picture() == DesktopPattern());
+    EXPECT_FALSE(MainToolbar->UndoEnabled());
 }
 
 // Esc, the hot key or the start button end the drawing; the command brings it back on the
@@ -358,6 +381,7 @@ TEST_F(AutosaveTest, ClosedWithADrawingOnIsOfferedAtTheNextStart) {
         const qsizetype asked = dialogs.Questions().size();
         dialogs.AnswerQuestion(true);
         SwitchOn();
+        Autosave::Flush();  // the worker reads the set and lays it on
         EXPECT_EQ(dialogs.Questions().size(), asked + (c.draw ? 1 : 0));
         if (c.draw) {
             EXPECT_TRUE(Picture() == picture_);
@@ -408,6 +432,7 @@ TEST_F(AutosaveTest, EachDisplayKeepsItsOwnFilesAndALockedFolderIsLeftAlone) {
     ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
     dialogs.AnswerQuestion(true);
     SwitchOn();
+    Autosave::Flush();  // the worker reads the set and lays it on
     EXPECT_EQ(dialogs.Questions().size(), 1);
     EXPECT_TRUE(Picture() == picture_);
     EXPECT_FALSE(Picture() == other);
