@@ -86,13 +86,20 @@ QImage ReadPicture(const QString& path, QSize screen) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The files of a saved state in folder (not the lock, not what a write left half done).
+QStringList SetFiles(const QString& folder) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
+        if (name == kPicture || PageName().match(name).hasMatch()) names << name;
+    return names;
+}
+
 // Reads the set saved in folder; any thread (screen: the size the GUI thread gave).
 Set ReadSet(const QString& folder, QSize screen) {
     Set set;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    for (const QString& name : SetFiles(folder)) {
         const QRegularExpressionMatch page = PageName().match(name);
-        if (name != kPicture && !page.hasMatch()) continue;
         QImage image = ReadPicture(dir.filePath(name), screen);
         if (image.isNull()) continue;
         if (name == kPicture)
@@ -104,13 +111,6 @@ Set ReadSet(const QString& folder, QSize screen) {
     return set;
 }
 
-// The files of a saved state in folder (not the lock, not what a write left half done).
-QStringList SetFiles(const QString& folder) {
-    QStringList names;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
-        if (name == kPicture || PageName().match(name).hasMatch()) names << name;
-    return names;
-}
 
 // The size a PNG file's header gives, from its first 24 bytes; an empty size when it is
 // not a PNG file.
@@ -147,6 +147,30 @@ struct Piece {
     QImage image;
     QImage clean;
 };
+
+// What the state shown on surface consists of: the annotated screen (the one behind a
+// board while a board is shown) and each board page drawn on, each with the picture it
+// shows with nothing drawn (the capture, the blank page) where there is one.
+std::vector<Piece> StatePieces(DrawingSurface& s, const ToolbarState& t) {
+    std::vector<Piece> pieces;
+    const QImage capture = s.ScreenBitmap ? s.ScreenBitmap->Image() : QImage();
+    const bool onBoard = s.SurfaceMode != QLatin1String("normal");
+    const QImage screen = onBoard ? (s.SavedScreen ? s.SavedScreen->Image() : QImage()) : s.Picture().Image();
+    if (!screen.isNull()) pieces.push_back({kPicture, screen, capture});
+    for (const bool black : {false, true}) {
+        const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
+        const int current = black ? t.BlackboardPage : t.WhiteboardPage;
+        const bool shown =
+            s.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        for (int n = 1; n <= 5; ++n) {
+            if (shown && n == current)
+                pieces.push_back({PageFile(black, n), s.Picture().Image(), s.Image2->Picture().Image()});
+            else if (pages[size_t(n)] && !pages[size_t(n)]->Empty())
+                pieces.push_back({PageFile(black, n), pages[size_t(n)]->Image(), QImage()});
+        }
+    }
+    return pieces;
+}
 
 struct LastJob {
     std::vector<Piece> pieces;
@@ -274,36 +298,17 @@ private:
             timer_.start(kRetryMs);
             return;
         }
-        ToolbarState& t = Toolbar();
         Job job;
-        // clean: the picture with nothing drawn on it (the capture, the blank page),
-        // which is not worth offering back.
-        const auto add = [&](const QString& name, const QImage& image, const QImage& clean) {
-            if (image.isNull()) return;
+        // A picture equal to its clean one (nothing drawn) is not worth offering back.
+        for (const Piece& piece : StatePieces(*s, Toolbar())) {
             // cacheKey changes whenever the pixels could have been written to.
-            Written& known = written_[name];
-            if (known.key != image.cacheKey()) {
-                known.key = image.cacheKey();
-                known.kept = image != clean;
-                if (known.kept) job.write.emplace_back(name, image.copy());
+            Written& known = written_[piece.name];
+            if (known.key != piece.image.cacheKey()) {
+                known.key = piece.image.cacheKey();
+                known.kept = piece.image != piece.clean;
+                if (known.kept) job.write.emplace_back(piece.name, piece.image.copy());
             }
-            if (known.kept) job.keep << name;
-        };
-        const QImage capture = s->ScreenBitmap ? s->ScreenBitmap->Image() : QImage();
-        const bool onBoard = s->SurfaceMode != QLatin1String("normal");
-        add(kPicture, onBoard ? (s->SavedScreen ? s->SavedScreen->Image() : QImage()) : s->Picture().Image(),
-            capture);
-        for (const bool black : {false, true}) {
-            const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
-            const int current = black ? t.BlackboardPage : t.WhiteboardPage;
-            const bool shown =
-                s->SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
-            for (int n = 1; n <= 5; ++n) {
-                if (shown && n == current)
-                    add(PageFile(black, n), s->Picture().Image(), s->Image2->Picture().Image());
-                else if (pages[size_t(n)] && !pages[size_t(n)]->Empty())
-                    add(PageFile(black, n), pages[size_t(n)]->Image(), QImage());
-            }
+            if (known.kept) job.keep << piece.name;
         }
         for (auto it = written_.begin(); it != written_.end();)
             it = job.keep.contains(it->first) ? std::next(it) : written_.erase(it);
@@ -626,24 +631,7 @@ void Flush() {
 void SwitchedOff(DrawingSurface& s, const ToolbarState& t) {
     Saver* saver = TheSaver().get();
     if (!saver) return;
-    LastJob job;
-    const QImage capture = s.ScreenBitmap ? s.ScreenBitmap->Image() : QImage();
-    const bool onBoard = s.SurfaceMode != QLatin1String("normal");
-    const QImage screen = onBoard ? (s.SavedScreen ? s.SavedScreen->Image() : QImage()) : s.Picture().Image();
-    if (!screen.isNull()) job.pieces.push_back({kPicture, screen, capture});
-    for (const bool black : {false, true}) {
-        const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
-        const int current = black ? t.BlackboardPage : t.WhiteboardPage;
-        const bool shown =
-            s.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
-        for (int n = 1; n <= 5; ++n) {
-            if (shown && n == current)
-                job.pieces.push_back({PageFile(black, n), s.Picture().Image(), s.Image2->Picture().Image()});
-            else if (pages[size_t(n)] && !pages[size_t(n)]->Empty())
-                job.pieces.push_back({PageFile(black, n), pages[size_t(n)]->Image(), QImage()});
-        }
-    }
-    saver->KeepLast(std::move(job));
+    saver->KeepLast(LastJob{StatePieces(s, t)});
 }
 
 void KeepForNextStart() {
