@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "Harness.h"
 
@@ -27,15 +28,16 @@ constexpr int kPanelLeft = 38;  // the tool panel inside the toolbar
 
 QPoint PanelPoint(QPoint inPanel) { return ToolbarRect().topLeft() + QPoint(kPanelLeft, 0) + inPanel; }
 
-void Stroke(QPoint from, QPoint to) {
-    Xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
-    Xdo({"mousedown", "1"});
+// A pen stroke in eight steps, through xdo (this test's screen, or another's).
+void Stroke(QPoint from, QPoint to, const std::function<void(const QStringList&)>& xdo = Xdo) {
+    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
     for (int k = 1; k <= 8; ++k) {
         const QPoint p = from + (to - from) * k / 8;
-        Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
     }
-    Xdo({"mouseup", "1"});
-    Xdo({"mousemove", "700", "8"});
+    xdo({"mouseup", "1"});
+    xdo({"mousemove", "700", "8"});
 }
 
 int Differences(const QImage& a, const QImage& b, const QRect& region) {
@@ -306,14 +308,7 @@ protected:
     }
 
     void StrokeOnSecond(QPoint from, QPoint to) {
-        XdoOnSecond({"mousemove", QString::number(from.x()), QString::number(from.y())});
-        XdoOnSecond({"mousedown", "1"});
-        for (int k = 1; k <= 8; ++k) {
-            const QPoint p = from + (to - from) * k / 8;
-            XdoOnSecond({"mousemove", QString::number(p.x()), QString::number(p.y())});
-        }
-        XdoOnSecond({"mouseup", "1"});
-        XdoOnSecond({"mousemove", "700", "8"});
+        Stroke(from, to, [this](const QStringList& args) { XdoOnSecond(args); });
     }
 
     QProcess server_, second_;

@@ -143,9 +143,7 @@ TEST_F(KeyHeldElsewhere, TheProgramSaysSoOnceAtStart) {
 class CtrlF9Chosen : public Pemblo {
 protected:
     void BeforeStart() override {
-        QFile ini(dir_.filePath(QStringLiteral("option.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[option]\nhotkey=Ctrl+F9\n");
+        WriteProgramFile(QStringLiteral("option.ini"), "[option]\nhotkey=Ctrl+F9\n");
     }
 };
 

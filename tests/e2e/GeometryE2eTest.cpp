@@ -25,22 +25,6 @@ protected:
         ASSERT_TRUE(SwitchOn().width() > 200);
     }
 
-    // Opens the figure panel with the ◆ button (16, 72, 21 × 26 in the toolbar) and clicks
-    // the n-th button of Panel19, which hangs below the tool panel at (0, 98): nine to a
-    // row, 27 pixels apart.
-    void ChooseFigure(int n) {
-        const QRect bar = ToolbarRect();
-        ClickAt(bar.topLeft() + QPoint(16 + 10, 72 + 13));
-        QRect open;
-        ASSERT_TRUE(WaitFor([&] {
-            open = ToolbarRect();
-            return open.height() > 200;
-        })) << "the figure panel did not open";
-        ClickAt(open.topLeft() + QPoint(2 + (n % 9) * 27 + 12, 98 + 2 + (n / 9) * 27 + 12));
-        ASSERT_TRUE(WaitFor([] { return ToolbarRect().height() < 200; })) << "the figure panel stayed open";
-        Pump(200);
-    }
-
     // Replaces the text of an editable box on the surface, clicked where its text is.
     static void TypeInto(QPoint box, const QString& text) {
         ClickAt(box);
@@ -66,13 +50,6 @@ int Residue(const QImage& screen, const QRect& area) {
             if (p != Pattern(x, y) && p != kRed && p != kGrey) ++bad;
         }
     return bad;
-}
-
-int Count(const QImage& screen, const QRect& area, QRgb colour) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += screen.pixel(x, y) == colour;
-    return n;
 }
 
 TEST_F(Geometry, EveryFigureFromTheFigurePanelDrawsWithoutResidue) {
@@ -111,8 +88,8 @@ TEST_F(Geometry, EveryFigureFromTheFigurePanelDrawsWithoutResidue) {
         const QImage screen = Settled();
         for (const QPoint& p : k.onOutline)
             EXPECT_EQ(screen.pixel(cell + p), kRed) << "no outline at " << p.x() << "," << p.y();
-        EXPECT_GT(Count(screen, cells.back(), kRed), 150);
-        EXPECT_EQ(Count(screen, cells.back(), kGrey) > 0, k.grid);
+        EXPECT_GT(CountColour(screen, cells.back(), kRed), 150);
+        EXPECT_EQ(CountColour(screen, cells.back(), kGrey) > 0, k.grid);
         EXPECT_EQ(Residue(screen, cells.back()), 0);
     }
     const QImage screen = GrabScreen();
@@ -181,8 +158,8 @@ TEST_F(Geometry, OptionPanelsChangeTheFigures) {
     TypeInto({p106 + 120, top + 42}, "50");
     DragOnScreen({300, 580}, {500, 380});
     screen = Settled();
-    EXPECT_GT(Count(screen, QRect(350, 390, 1, 180), kGrey), 30) << "a vertical line at x = 350";
-    EXPECT_EQ(Count(screen, QRect(310, 390, 30, 180), kGrey), 0) << "no horizontal lines";
+    EXPECT_GT(CountColour(screen, QRect(350, 390, 1, 180), kGrey), 30) << "a vertical line at x = 350";
+    EXPECT_EQ(CountColour(screen, QRect(310, 390, 30, 180), kGrey), 0) << "no horizontal lines";
 
     ChooseFigure(5);
     ClickAt({p106 + 14, top + 15});
@@ -190,8 +167,8 @@ TEST_F(Geometry, OptionPanelsChangeTheFigures) {
     TypeInto({p106 + 120, top + 15}, "20");
     DragOnScreen({550, 380}, {750, 580});
     screen = Settled();
-    EXPECT_GT(Count(screen, QRect(560, 500, 180, 1), kGrey), 30) << "a horizontal line at y = 500";
-    EXPECT_EQ(Count(screen, QRect(560, 501, 180, 18), kGrey), 0) << "no vertical lines";
+    EXPECT_GT(CountColour(screen, QRect(560, 500, 180, 1), kGrey), 30) << "a horizontal line at y = 500";
+    EXPECT_EQ(CountColour(screen, QRect(560, 501, 180, 18), kGrey), 0) << "no vertical lines";
     // Left of the pulled-out toolbar, whose panels may reach into this area.
     EXPECT_EQ(Residue(screen, QRect(0, 0, std::min(770, ToolbarRect().left()), 600)), 0);
 }

@@ -162,6 +162,26 @@ int Mismatches(const QImage& screen, QPoint offset, const QRect& region, const Q
     return bad;
 }
 
+int CountColour(const QImage& image, const QRect& region, QRgb colour) {
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+}
+
+void ChooseFigure(int n) {
+    ClickAt(ToolbarRect().topLeft() + QPoint(16 + 10, 72 + 13));
+    QRect open;
+    ASSERT_TRUE(WaitFor([&] {
+        open = ToolbarRect();
+        return open.height() > 200;
+    })) << "the figure panel did not open";
+    const QPoint panel(open.left(), open.bottom() + 1 - 124);
+    ClickAt(panel + QPoint(2 + (n % 9) * 27 + 12, 2 + (n / 9) * 27 + 12));
+    ASSERT_TRUE(WaitFor([] { return ToolbarRect().height() < 200; })) << "the tool was not chosen";
+    Pump(200);
+}
+
 QRect ChangedArea(const QImage& a, const QImage& b) {
     QRect box;
     for (int y = 0; y < std::min(a.height(), b.height()); ++y)
@@ -238,6 +258,12 @@ void Pemblo::TearDown() {
     // Into the test's log, where a sanitizer's report must be seen.
     const QByteArray messages = ProgramMessages().toLocal8Bit();
     if (!messages.isEmpty()) fprintf(stderr, "--- the program's standard error:\n%s", messages.constData());
+}
+
+void Pemblo::WriteProgramFile(const QString& name, const QByteArray& text) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    ASSERT_EQ(file.write(text), text.size());
 }
 
 QString Pemblo::ProgramMessages() const {

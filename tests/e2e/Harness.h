@@ -69,6 +69,12 @@ bool WindowGone(const QString& id);
 // Types a file name into the real Qt file dialog (its name field has the focus and
 // the offered name selected) and presses Return.
 void AnswerFileDialog(const QString& dialog, const QString& fileName);
+// Pixels of colour within region.
+int CountColour(const QImage& image, const QRect& region, QRgb colour);
+// Opens the figure panel with "◆" (16, 72 in the toolbar) and clicks its n-th button
+// (nine a row, 27 pixels apart, the panel at the foot of the toolbar); returns once the
+// panel has closed again with the tool chosen.
+void ChooseFigure(int n);
 // The smallest rectangle holding every pixel where the two pictures differ.
 QRect ChangedArea(const QImage& a, const QImage& b);
 // Opens a menu by a real click at `opener` and finds its item `ups` Up keys from the top
@@ -87,6 +93,8 @@ protected:
     void TearDown() override;
     // Runs before the program starts: a test may write INI files into dir_ here.
     virtual void BeforeStart() {}
+    // Writes text as the file name in the program's folder (an INI file, in BeforeStart).
+    void WriteProgramFile(const QString& name, const QByteArray& text);
     // The program to start (a sanitizer build, say, instead of the plain one).
     virtual QString Binary() const { return pembloBinary; }
     // Clicks the start button of the docked or pulled-out toolbar and waits until the

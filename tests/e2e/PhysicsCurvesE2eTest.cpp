@@ -62,21 +62,6 @@ protected:
         ASSERT_GT(ToolbarRect().width(), 200) << "the pointer did not switch on";
         Pump(500);
     }
-    // Opens the figure panel with "◆" and clicks the tool's button there: nine buttons
-    // a row, 27 pixels apart, the panel at the foot of the toolbar.
-    void ChooseFigureTool(int index) {
-        const QRect bar = ToolbarRect();
-        ClickAt(bar.topLeft() + QPoint(26, 85));
-        QRect open;
-        ASSERT_TRUE(WaitFor([&] {
-            open = ToolbarRect();
-            return open.height() > 200;
-        })) << "the figure panel did not open";
-        const QPoint panel(open.left(), open.bottom() + 1 - 124);
-        ClickAt(panel + QPoint(2 + (index % 9) * 27 + 12, 2 + (index / 9) * 27 + 12));
-        ASSERT_TRUE(WaitFor([] { return ToolbarRect().height() < 200; })) << "the tool was not chosen";
-        Pump(200);
-    }
     // Replaces the text of the option box at p as a teacher would: click, clear it, type.
     void TypeInto(QPoint p, const QString& text) {
         ClickAt(p);
@@ -108,7 +93,7 @@ TEST_F(PhysicsCurves, ParabolaSineAndSpringFromTheFigurePanel) {
     SwitchOnWhenDocked();
 
     // Parabola: the chord, then the vertex dragged to (250, 100).
-    ChooseFigureTool(15);
+    ChooseFigure(15);
     Drag({100, 200}, {400, 200});
     EXPECT_GT(Mismatches(Screen(), {}, QRect(240, 197, 20, 7), {}), 0) << "the chord guide is shown";
     Drag({250, 160}, {250, 100});
@@ -119,7 +104,7 @@ TEST_F(PhysicsCurves, ParabolaSineAndSpringFromTheFigurePanel) {
     EXPECT_EQ(Mismatches(screen, {}, QRect(200, 195, 100, 10), {}), 0) << "the chord guide is gone";
 
     // Sine: two periods (typed 1, stepped up once), no centre line, then overtones.
-    ChooseFigureTool(16);
+    ChooseFigure(16);
     const int top = kPanelBottom - 40;
     TypeInto({kSineLeft + 84, top + 20}, QStringLiteral("1"));
     Click({kSineLeft + 133, top + 12});  // the upper arrow
@@ -154,7 +139,7 @@ TEST_F(PhysicsCurves, ParabolaSineAndSpringFromTheFigurePanel) {
     EXPECT_NE(Screen().copy(boxes), before) << "the overtone boxes did not change";
 
     // Spring: three coils typed in, the direction chosen by the box, then by hand.
-    ChooseFigureTool(17);
+    ChooseFigure(17);
     const int springLeft = (kW - 404) / 2, springTop = kPanelBottom - 40;
     TypeInto({springLeft + 60, springTop + 20}, QStringLiteral("3"));
     Drag({100, 250}, {700, 330});
@@ -177,14 +162,14 @@ TEST_F(PhysicsCurves, ParabolaSineAndSpringFromTheFigurePanel) {
 TEST_F(PhysicsCurves, PolygonByClicksAndCurveByThreeDrags) {
     SwitchOnWhenDocked();
 
-    ChooseFigureTool(19);
+    ChooseFigure(19);
     for (QPoint p : {QPoint(150, 150), QPoint(450, 170), QPoint(300, 350), QPoint(155, 146)}) Click(p);
     QImage screen = Screen();
     Dump("polygon");
     for (QPoint mid : {QPoint(300, 160), QPoint(375, 260), QPoint(225, 250)})
         EXPECT_TRUE(RedNear(screen, mid)) << mid.x();
 
-    ChooseFigureTool(20);
+    ChooseFigure(20);
     Drag({500, 300}, {740, 300});
     EXPECT_GT(Mismatches(Screen(), {}, QRect(610, 297, 20, 7), {}), 0) << "the chord guide";
     Drag({560, 250}, {600, 100});

@@ -24,19 +24,6 @@ protected:
         SettledToolbarRect();
         Pump(300);
     }
-    // Opens the figure panel with "◆" and clicks its n-th button (nine a row).
-    void ChooseFigure(int n) {
-        ClickAt(ToolbarRect().topLeft() + QPoint(26, 85));
-        QRect open;
-        ASSERT_TRUE(WaitFor([&] {
-            open = ToolbarRect();
-            return open.height() > 200;
-        })) << "the figure panel did not open";
-        const QPoint panel(open.left(), open.bottom() + 1 - 124);
-        ClickAt(panel + QPoint(2 + (n % 9) * 27 + 12, 2 + (n / 9) * 27 + 12));
-        ASSERT_TRUE(WaitFor([] { return ToolbarRect().height() < 200; })) << "the tool was not chosen";
-        Pump(200);
-    }
     static void TypeInto(QPoint box, const QString& text) {
         ClickAt(box);
         Xdo({"key", "ctrl+a"});
@@ -47,12 +34,6 @@ protected:
         Xdo({"mousemove", "20", "740"});
         Pump(250);
         return GrabScreen();
-    }
-    static int RedIn(const QImage& screen, const QRect& area) {
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) n += screen.pixel(x, y) == kRed;
-        return n;
     }
 };
 
@@ -105,10 +86,10 @@ TEST_F(ToolState, TheDashedSineShowsGaps) {
     Pump(200);
     const QRect box(100, 250, 480, 201);
     DragOnScreen({100, 250}, {580, 450});
-    const int solid = RedIn(Away(), box);
+    const int solid = CountColour(Away(), box, kRed);
     ASSERT_GT(solid, 400) << "no sine was drawn";
     ClickAt(InPanel6({28 + 12, 74 + 12}));  // undo
-    ASSERT_TRUE(WaitFor([&] { return RedIn(GrabScreen(), box) == 0; })) << "undo left the sine";
+    ASSERT_TRUE(WaitFor([&] { return CountColour(GrabScreen(), box, kRed) == 0; })) << "undo left the sine";
     // 虚线 in the settings menu: the third item down (the hidden 线型 is skipped).
     ClickAt(InPanel6({14, 20}));
     Pump(300);
@@ -116,7 +97,7 @@ TEST_F(ToolState, TheDashedSineShowsGaps) {
     Xdo({"key", "Return"});
     Pump(300);
     DragOnScreen({100, 250}, {580, 450});
-    const int dashed = RedIn(Away(), box);
+    const int dashed = CountColour(Away(), box, kRed);
     EXPECT_GT(dashed, solid / 2);
     EXPECT_LT(dashed, solid * 85 / 100) << dashed << " of " << solid << " red pixels: no gaps";
 }

@@ -24,14 +24,6 @@ QPoint PanelPoint(const QRect& toolbar, QPoint inPanel) {
     return toolbar.topLeft() + QPoint(kPanelLeft, 0) + inPanel;
 }
 
-int CountColour(const QImage& image, const QRect& region, QRgb colour) {
-    int n = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            if (image.pixel(x, y) == colour) ++n;
-    return n;
-}
-
 // Moves the pointer off the toolbar, so no button shows a hover, and grabs the screen.
 QImage GrabWithPointerAway() {
     Xdo({"mousemove", "20", "740"});
@@ -332,9 +324,7 @@ TEST_F(Toolbar, AWidthTypedIntoTheBoxIsTheWidthDrawn) {
 class ToolbarSavedFarDown : public Pemblo {
 protected:
     void BeforeStart() override {
-        QFile ini(dir_.filePath(QStringLiteral("option.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[option]\ntop=2000\n");
+        WriteProgramFile(QStringLiteral("option.ini"), "[option]\ntop=2000\n");
     }
 };
 

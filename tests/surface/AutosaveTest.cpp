@@ -52,9 +52,8 @@ protected:
         ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
     }
 
-    // A session with a drawing on the desktop and on whiteboard page 2, saved, then
-    // ended the way a kill ends it: no switch-off, no clean exit, the files stay.
-    void DrawAndDieUncleanly() {
+    // Switches on and draws on the desktop and on whiteboard page 2, which stays shown.
+    void DrawOnTheScreenAndPageTwo() {
         SwitchOn();
         Stroke(1);
         picture_ = Picture();
@@ -62,6 +61,11 @@ protected:
         NextPage(*CurrentSurface, *MainToolbar);
         Stroke(2);
         page2_ = Picture();
+    }
+    // A session with a drawing on the desktop and on whiteboard page 2, saved, then
+    // ended the way a kill ends it: no switch-off, no clean exit, the files stay.
+    void DrawAndDieUncleanly() {
+        DrawOnTheScreenAndPageTwo();
         Autosave::Flush();
         // Killed: the program's memory is gone; the files are what is left.
         Autosave::Disable();
@@ -229,15 +233,9 @@ TEST_F(AutosaveTest, TheQuestionComesBeforeThePicturesAreDecoded) {
 // Esc, the hot key or the start button end the drawing; the command brings it back on the
 // next surface as one step, the board pages too, in this run and after a restart.
 TEST_F(AutosaveTest, TheLastSwitchOffComesBackAsOneUndoableStep) {
-    SwitchOn();
-    Stroke(1);
-    picture_ = Picture();
     // Switched off with page 2 of the white board shown: the screen behind the board
     // and the page on the screen both count.
-    OpenWhiteboard(*CurrentSurface, *MainToolbar);
-    NextPage(*CurrentSurface, *MainToolbar);
-    Stroke(2);
-    page2_ = Picture();
+    DrawOnTheScreenAndPageTwo();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(CurrentSurface, &esc);
     FlushDeletes();
