@@ -70,6 +70,10 @@ protected:
     void KillAndStartAgain() {
         ::kill(pid_t(program_.processId()), SIGKILL);
         ASSERT_TRUE(program_.waitForFinished(5000));
+        StartAgain();
+    }
+    // The same copy of the program started again, once its toolbar is painted.
+    void StartAgain() {
         program_.start(dir_.filePath(QStringLiteral("pemblo")), {});
         ASSERT_TRUE(program_.waitForStarted());
         ASSERT_TRUE(WaitFor([] {
@@ -357,13 +361,7 @@ TEST_P(TwoDisplays, EachProgramRestoresItsOwnDrawingAfterBothAreKilled) {
     EXPECT_EQ(Differences(GrabSecond(), bare, QRect(100, 190, 200, 80)), 0)
         << "the first one's stroke is there";
 
-    program_.start(dir_.filePath(QStringLiteral("pemblo")), {});
-    ASSERT_TRUE(program_.waitForStarted());
-    ASSERT_TRUE(WaitFor([] {
-        const QRect bar = ToolbarRect() & QRect(0, 0, kW, kH);
-        return !bar.isEmpty() && Mismatches(GrabScreen(), {}, bar, {}) > 0;
-    })) << "toolbar never came back";
-    Pump(800);
+    StartAgain();
     ClickAt(ToolbarRect().topLeft() + QPoint(16 + 10, 20));
     ASSERT_TRUE(WaitFor(QuestionShown, 10000)) << "no restore question on the first display";
     Pump(500);
