@@ -55,7 +55,8 @@ void PdfThreePages(benchmark::State& state) {
     for (auto _ : state) {
         const QByteArray pdf = PdfWriter::Write(pages);
         QString error;
-        if (pdf.isEmpty() || !FileWrite::WriteWholeFile(path, pdf, &error)) state.SkipWithError("the write failed");
+        if (pdf.isEmpty() || !FileWrite::WriteWholeFile(path, pdf, &error))
+            state.SkipWithError("the write failed");
         bytes = pdf.size();
     }
     state.counters["MiB"] = double(bytes) / (1 << 20);

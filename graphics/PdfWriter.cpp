@@ -71,8 +71,8 @@ public:
     }
     void Stream(int number, const QByteArray& dictionary, const QByteArray& data) {
         offsets_[size_t(number - 1)] = bytes_.size();
-        bytes_ += QByteArray::number(number) + " 0 obj\n<< " + dictionary +
-                  " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
+        bytes_ += QByteArray::number(number) + " 0 obj\n<< " + dictionary + " /Length " +
+                  QByteArray::number(data.size()) + " >>\nstream\n";
         bytes_ += data;
         bytes_ += "\nendstream\nendobj\n";
     }
@@ -113,12 +113,14 @@ QByteArray Write(const std::vector<Page>& pages) {
         if (d.isEmpty()) return {};
 
     Document doc;
-    const int catalog = doc.Reserve(), pageTree = doc.Reserve(), outlines = doc.Reserve(), info = doc.Reserve();
+    const int catalog = doc.Reserve(), pageTree = doc.Reserve(), outlines = doc.Reserve(),
+              info = doc.Reserve();
     struct Numbers {
         int page, content, image, item;
     };
     std::vector<Numbers> n;
-    for (size_t i = 0; i < pages.size(); ++i) n.push_back({doc.Reserve(), doc.Reserve(), doc.Reserve(), doc.Reserve()});
+    for (size_t i = 0; i < pages.size(); ++i)
+        n.push_back({doc.Reserve(), doc.Reserve(), doc.Reserve(), doc.Reserve()});
 
     const int count = int(pages.size());
     doc.Object(catalog, "<< /Type /Catalog /Pages " + Document::Ref(pageTree) + " /Outlines " +
@@ -133,8 +135,8 @@ QByteArray Write(const std::vector<Page>& pages) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const QByteArray w = QByteArray::number(pages[i].image.width());
         const QByteArray h = QByteArray::number(pages[i].image.height());
-        doc.Object(n[i].page, "<< /Type /Page /Parent " + Document::Ref(pageTree) + " /MediaBox [0 0 " + w + ' ' +
-                                  h + "] /Resources << /XObject << /Im0 " + Document::Ref(n[i].image) +
+        doc.Object(n[i].page, "<< /Type /Page /Parent " + Document::Ref(pageTree) + " /MediaBox [0 0 " + w +
+                                  ' ' + h + "] /Resources << /XObject << /Im0 " + Document::Ref(n[i].image) +
                                   " >> >> /Contents " + Document::Ref(n[i].content) + " >>");
         doc.Stream(n[i].content, QByteArray(), "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q");
         doc.Stream(n[i].image,

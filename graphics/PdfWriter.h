@@ -11,7 +11,7 @@
 namespace PdfWriter {
 
 struct Page {
-    QImage image;  // any format; shared, only read
+    QImage image;   // any format; shared, only read
     QString title;  // the page's name in the outline
 };
 

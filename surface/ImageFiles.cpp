@@ -121,8 +121,9 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
     if (kind == FileKind::Pdf) {
         if (pdfPages.empty()) pdfPages.push_back({image, QStringLiteral("选区")});
         const bool hadFile = QFileInfo(fileName).isFile();
-        WritePdfFile(fileName, std::move(pdfPages),
-                     [fileName, hadFile](const QString& error) { ReportSave(fileName, error, hadFile, true); });
+        WritePdfFile(fileName, std::move(pdfPages), [fileName, hadFile](const QString& error) {
+            ReportSave(fileName, error, hadFile, true);
+        });
         return true;
     }
 

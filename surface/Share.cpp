@@ -74,23 +74,26 @@ QImage StoredBoardPage(const ToolbarState& toolbar, bool black, int n) {
 std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarState& toolbar) {
     std::vector<PdfWriter::Page> pages;
     const bool onBoard = surface.SurfaceMode != QLatin1String("normal");
-    const QImage screen = onBoard ? (surface.SavedScreen ? surface.SavedScreen->Image() : QImage())
-                                  : surface.Picture().Image();
+    const QImage screen =
+        onBoard ? (surface.SavedScreen ? surface.SavedScreen->Image() : QImage()) : surface.Picture().Image();
     if (!screen.isNull()) pages.push_back({screen, QStringLiteral("屏幕")});
     for (const bool black : {false, true}) {
-        const bool shown = surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
+        const bool shown =
+            surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
         const int current = black ? toolbar.BlackboardPage : toolbar.WhiteboardPage;
         for (int n = 1; n <= 5; ++n) {
             QImage page;
             // The page shown is stored only when it is left; it counts as drawn on when it
             // differs from the blank page, as storing it would judge.
             if (shown && n == current) {
-                if (surface.Picture().Image() != surface.Image2->Picture().Image()) page = surface.Picture().Image();
+                if (surface.Picture().Image() != surface.Image2->Picture().Image())
+                    page = surface.Picture().Image();
             } else {
                 page = StoredBoardPage(toolbar, black, n);
             }
             if (!page.isNull())
-                pages.push_back({page, (black ? QStringLiteral("黑板 第%1页") : QStringLiteral("白板 第%1页")).arg(n)});
+                pages.push_back(
+                    {page, (black ? QStringLiteral("黑板 第%1页") : QStringLiteral("白板 第%1页")).arg(n)});
         }
     }
     return pages;

@@ -57,8 +57,10 @@ std::optional<QByteArray> Output(const QString& program, const QStringList& args
 // What another program gets on pasting an image; null while the clipboard holds none.
 QImage Clipboard() {
     const QByteArray png =
-        Output(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"}).value_or(QByteArray());
-    return png.startsWith("\x89PNG") ? QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
+        Output(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"})
+            .value_or(QByteArray());
+    return png.startsWith("\x89PNG") ? QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32)
+                                     : QImage();
 }
 
 // Three strokes in places of their own, clear of the toolbar and the page bar.
@@ -166,11 +168,12 @@ TEST_F(Pemblo, TheLessonAsAPdfAndTheMenusCopyCommand) {
     before.insert(dialog);
     CloseMessage(before);
 
-    const QString info =
-        QString::fromUtf8(Output(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "3", pdf}).value_or("no pdfinfo"));
+    const QString info = QString::fromUtf8(
+        Output(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "3", pdf}).value_or("no pdfinfo"));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
     for (int page = 1; page <= 3; ++page)
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+1024 x 768 pts").arg(page))))
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+1024 x 768 pts").arg(page))))
             << info.toStdString();
     // Each page at 72 dpi, one pixel a point: its own stroke and no other.
     const QString prefix = dir_.filePath(QStringLiteral("page"));
@@ -178,7 +181,8 @@ TEST_F(Pemblo, TheLessonAsAPdfAndTheMenusCopyCommand) {
     const QRect strokes[] = {kScreenStroke, kWhiteStroke, kBlackStroke};
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
-        const QImage shown = QImage(prefix + QStringLiteral("-%1.png").arg(page)).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            QImage(prefix + QStringLiteral("-%1.png").arg(page)).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), QSize(kW, kH));
         for (int s = 0; s < 3; ++s) {
             if (s == page - 1)
@@ -193,14 +197,17 @@ TEST_F(Pemblo, TheLessonAsAPdfAndTheMenusCopyCommand) {
     // it before the boards were opened, the last the blackboard's page.
     ASSERT_TRUE(Output(QStringLiteral("pdfimages"), {"-png", pdf, prefix + QStringLiteral("-image")}))
         << "pdfimages failed";
-    const QImage first = QImage(prefix + QStringLiteral("-image-000.png")).convertToFormat(QImage::Format_RGB32);
-    const QImage last = QImage(prefix + QStringLiteral("-image-002.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage first =
+        QImage(prefix + QStringLiteral("-image-000.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage last =
+        QImage(prefix + QStringLiteral("-image-002.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(first.size(), QSize(kW, kH));
     wrong = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const QRgb expected = toolbar.contains(x, y) ? Pattern(x, y) : annotated.pixel(x, y);
-            if (first.pixel(x, y) != expected && ++wrong <= 3) ADD_FAILURE() << "first page's pixel " << x << "," << y;
+            if (first.pixel(x, y) != expected && ++wrong <= 3)
+                ADD_FAILURE() << "first page's pixel " << x << "," << y;
         }
     EXPECT_EQ(wrong, 0);
     ASSERT_EQ(last.size(), QSize(kW, kH));

@@ -17,6 +17,7 @@
 #include "platform/FileWrite.h"
 #include "surface/ImageFiles.h"
 #include "surface/Share.h"
+#include "tools/selection/Selection.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ QStringList Titles(const QByteArray& pdf) {
         const qsizetype from = at + 12;
         const QByteArray raw = QByteArray::fromHex(pdf.mid(from, pdf.indexOf('>', from) - from));
         QString t;
-        for (qsizetype i = 0; i + 1 < raw.size(); i += 2) t += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
+        for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+            t += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
         titles << t;
     }
     return titles;
@@ -118,8 +120,8 @@ TEST_F(ShareTest, TheLessonsPagesAreTheScreenThenEachBoardPageDrawnOnInOrder) {
     PreviousPage(*CurrentSurface, *MainToolbar);
     PreviousPage(*CurrentSurface, *MainToolbar);  // 黑板 page 3, shown but blank
 
-    const QStringList order = {QStringLiteral("屏幕"), QStringLiteral("白板 第3页"), QStringLiteral("白板 第4页"),
-                               QStringLiteral("黑板 第5页")};
+    const QStringList order = {QStringLiteral("屏幕"), QStringLiteral("白板 第3页"),
+                               QStringLiteral("白板 第4页"), QStringLiteral("黑板 第5页")};
     const std::vector<QImage> pictures = {screen, white3, white4, black5};
     auto check = [&](const char* where) {
         SCOPED_TRACE(where);
@@ -149,8 +151,8 @@ TEST_F(ShareTest, APdfSavedThroughTheDialogHoldsTheLessonAndSaysSo) {
     EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(Titles(pdf),
-              QStringList({QStringLiteral("屏幕"), QStringLiteral("白板 第2页"), QStringLiteral("黑板 第1页")}));
+    EXPECT_EQ(Titles(pdf), QStringList({QStringLiteral("屏幕"), QStringLiteral("白板 第2页"),
+                                        QStringLiteral("黑板 第1页")}));
     EXPECT_EQ(pdf.count("/MediaBox [0 0 1024 768]"), 3);
 
     // A PDF is asked about before it replaces a file, as JPEG and PNG are.
@@ -196,7 +198,8 @@ TEST_F(ShareTest, AFailedPdfWriteSaysWhyAndKeepsTheOldFile) {
                 ASSERT_TRUE(out.open(QIODevice::WriteOnly));
                 out.write(old);
             }
-            const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            const QStringList before =
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             dialogs.ClearRecords();
             dialogs.AnswerQuestion(true);
             FileWrite::SetFaultHook([&f](FileWrite::Step s) { return s == f.step ? f.err : 0; });
@@ -207,7 +210,8 @@ TEST_F(ShareTest, AFailedPdfWriteSaysWhyAndKeepsTheOldFile) {
             EXPECT_FALSE(message.contains(kSaved)) << message.toStdString();
             EXPECT_TRUE(message.contains(path) && message.contains(f.words)) << message.toStdString();
             EXPECT_EQ(message.contains(kOldKept), hadFile) << message.toStdString();
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      before);
             if (hadFile) EXPECT_EQ(ReadAll(path), old);
         }
     }
@@ -284,4 +288,22 @@ TEST_F(ShareTest, TheMenuCommandCopiesAndStandsBeforeRestoringTheLastLesson) {
     copy->trigger();
     FinishSharing();
     EXPECT_EQ(ClipboardPng(), Picture());
+}
+
+TEST_F(ShareTest, ASelectionSavedAsPdfIsOnePageOfTheSelection) {
+    SwitchOn();
+    Stroke(20);
+    MainToolbar->CurrentTool = 88;
+    Drag(QPoint(100, 100), QPoint(300, 250));
+    ASSERT_TRUE(CurrentSurface->SelectionActive);
+    const QRect area = TheSelectionLayer()->Area(*CurrentSurface);
+    const QString path = Path(QStringLiteral("piece.pdf"));
+    dialogs.AnswerSaveFileName(path);
+    SaveSelection(*CurrentSurface);
+    FinishSharing();
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+    const QByteArray pdf = ReadAll(path);
+    EXPECT_EQ(Titles(pdf), QStringList({QStringLiteral("选区")}));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 " + QByteArray::number(area.width()) + ' ' +
+                             QByteArray::number(area.height()) + ']'));
 }

@@ -89,7 +89,8 @@ QString Utf16Title(const QByteArray& hex) {
     const QByteArray raw = QByteArray::fromHex(hex);
     EXPECT_TRUE(raw.startsWith("\xFE\xFF")) << "no byte-order mark";
     QString s;
-    for (qsizetype i = 2; i + 1 < raw.size(); i += 2) s += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
+    for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+        s += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
     return s;
 }
 
@@ -196,6 +197,7 @@ TEST(PdfWriter, PagesInOrderWithTheirSizesPixelsAndOutlineNames) {
 
 TEST(PdfWriter, NothingToWriteGivesNoFile) {
     EXPECT_TRUE(PdfWriter::Write({}).isEmpty());
-    EXPECT_TRUE(PdfWriter::Write({{Flat(4, 4, 0), QStringLiteral("屏幕")}, {QImage(), QStringLiteral("白板 第1页")}})
-                    .isEmpty());
+    EXPECT_TRUE(
+        PdfWriter::Write({{Flat(4, 4, 0), QStringLiteral("屏幕")}, {QImage(), QStringLiteral("白板 第1页")}})
+            .isEmpty());
 }
