@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "surface/FormImage.h"
 #include "surface/Keys.h"
+#include "surface/Share.h"
 #include "surface/WidthBox.h"
 #include "tools/Tool.h"
 
@@ -288,6 +289,10 @@ void DrawingSurface::closeEvent(QCloseEvent* event) {
 }
 
 void DrawingSurface::keyPressEvent(QKeyEvent* event) {
+    if (IsCopyKey(event)) {
+        CopyToClipboard(*this);
+        return;
+    }
     if (const int key = VirtualKey(event)) {
         FormKeyDown(key);
         return;

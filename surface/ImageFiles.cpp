@@ -11,22 +11,24 @@
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
+#include "surface/Share.h"
 
 const QString kSavePictureFilter =
-    QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png)");
+    QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png);;PDF 文档 (*.pdf)");
 const QString kSavePictureDefaultExt = QStringLiteral("jpg");
 const QString kOpenPictureFilter = QStringLiteral(
     "Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;PNG Image File (*.png)");
 
 namespace {
 
-enum class FileKind { Bmp, Jpeg, Png, Unknown };
+enum class FileKind { Bmp, Jpeg, Png, Pdf, Unknown };
 
 FileKind KindOf(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("bmp")) return FileKind::Bmp;
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return FileKind::Jpeg;
     if (ext == QLatin1String("png")) return FileKind::Png;
+    if (ext == QLatin1String("pdf")) return FileKind::Pdf;
     return FileKind::Unknown;
 }
 
@@ -63,6 +65,16 @@ QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
     return QStringLiteral("无法打开图像文件") + Quoted(fileName) + QStringLiteral("：") + why;
 }
 
+// What the teacher is told once a save has ended; error is empty on success.
+void ReportSave(const QString& fileName, const QString& error, bool hadFile, bool asks) {
+    if (error.isEmpty()) {
+        if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+        return;
+    }
+    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error +
+                (hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+}
+
 // A dialog runs its own event loop, in which the pointer may be switched off and the
 // surface closed or deleted: only the surface that is still the current one may be
 // touched once a dialog has returned.
@@ -84,7 +96,8 @@ QString TimestampFileName(const QDateTime& when) {
         .arg(t.second());
 }
 
-bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt) {
+bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt,
+                 std::vector<PdfWriter::Page> pdfPages) {
     const std::optional<QString> chosen =
         Dialogs::Current().SaveFileName(filter, defaultExt, TimestampFileName());
     if (!chosen || chosen->isEmpty()) return false;
@@ -94,7 +107,7 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
     const FileKind kind = KindOf(fileName);
     if (kind == FileKind::Unknown) {
         ShowMessage(QStringLiteral("无法保存为") + Quoted(fileName) +
-                    QStringLiteral("：请使用扩展名 .jpg、.bmp 或 .png。文件没有保存。"));
+                    QStringLiteral("：请使用扩展名 .jpg、.bmp、.png 或 .pdf。文件没有保存。"));
         return false;
     }
     // A bitmap is written over an existing file without asking, and without a report.
@@ -102,6 +115,17 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
     if (asks && QFileInfo::exists(fileName) &&
         !Dialogs::Current().Question(QStringLiteral("文件已存在，覆盖替换此文件吗？"), QString()))
         return false;
+
+    // A PDF holds several pages: it is encoded and written off the GUI thread, and the
+    // message comes when it is on the disk.
+    if (kind == FileKind::Pdf) {
+        if (pdfPages.empty()) pdfPages.push_back({image, QStringLiteral("选区")});
+        const bool hadFile = QFileInfo(fileName).isFile();
+        WritePdfFile(fileName, std::move(pdfPages), [fileName, hadFile](const QString& error) {
+            ReportSave(fileName, error, hadFile, true);
+        });
+        return true;
+    }
 
     QByteArray bytes;
     switch (kind) {
@@ -114,6 +138,7 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
         case FileKind::Png:
             bytes = ImageCodecs::EncodePng(image);
             break;
+        case FileKind::Pdf:
         case FileKind::Unknown:
             break;
     }
@@ -123,18 +148,18 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
     if (bytes.isEmpty()) {
         error = QStringLiteral("图像无法编码");
     } else if (FileWrite::WriteWholeFile(fileName, bytes, &error)) {
-        if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+        ReportSave(fileName, QString(), hadFile, asks);
         return true;
     }
-    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error +
-                (hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+    ReportSave(fileName, error, hadFile, asks);
     return false;
 }
 
 LoadedPicture LoadPictureFile(const QString& fileName) {
     LoadedPicture loaded;
     const FileKind kind = KindOf(fileName);
-    if (kind == FileKind::Unknown) {
+    // A PDF is written for others to read; the program opens only pictures.
+    if (kind == FileKind::Unknown || kind == FileKind::Pdf) {
         loaded.failure = QStringLiteral("无法打开") + Quoted(fileName) +
                          QStringLiteral("：只能打开扩展名为 .bmp、.jpg、.jpeg 或 .png 的图像文件。");
         return loaded;
@@ -160,6 +185,7 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
             case FileKind::Png:
                 decoded = ImageCodecs::DecodePng(read.bytes);
                 break;
+            case FileKind::Pdf:
             case FileKind::Unknown:
                 break;
         }
@@ -216,7 +242,7 @@ QImage DrawingSurface::ViewImage() {
 // The picture is taken before the dialog and nothing after it touches the surface, so
 // the file holds the drawing even when the surface is closed while the dialog is open.
 void DrawingSurface::SavePictureFile() {
-    SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt);
+    SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt, LessonPages(*this, Toolbar()));
 }
 
 void DrawingSurface::OpenPictureFile() {

@@ -9,7 +9,10 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 #include "graphics/ImageCodecs.h"
+#include "graphics/PdfWriter.h"
 
 // The save dialog's filter and default extension, and the open dialog's filter.
 extern const QString kSavePictureFilter;
@@ -22,13 +25,16 @@ QString TimestampFileName(const QDateTime& when = QDateTime::currentDateTime());
 
 // Runs the save dialog (offering TimestampFileName) and writes image under the chosen
 // name. The extension, in any case, picks the format: ".bmp" is written without a
-// question or message; ".jpg", ".jpeg" and ".png" ask before replacing a file and
-// report success; any other extension is refused with a message. The file is replaced
+// question or message; ".jpg", ".jpeg", ".png" and ".pdf" ask before replacing a file
+// and report success; any other extension is refused with a message. A ".pdf" holds
+// pdfPages (the image alone as one page, named 选区, when none are given) and is written
+// off the GUI thread: its message comes later, and true only says it was started. The file is replaced
 // only once the new one is complete on the disk (platform/FileWrite), so a failed save
 // says so and leaves the old file intact. Nothing here touches the surface: the image
 // is taken before the dialog, whose event loop may see the surface closed.
 // True when a file was written.
-bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt);
+bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt,
+                 std::vector<PdfWriter::Page> pdfPages = {});
 
 // Reads and decodes a picture file chosen by its extension (.bmp, .jpg, .jpeg, .png in
 // any case). On failure the text says why, naming the file.

@@ -13,6 +13,9 @@ constexpr int VK_SUBTRACT = 109;
 constexpr int VK_OEM_PLUS = 187;
 constexpr int VK_OEM_MINUS = 189;
 
+// The copy command's keys (Ctrl+C, and what the desktop counts as copy besides).
+inline bool IsCopyKey(const QKeyEvent* event) { return event->matches(QKeySequence::Copy); }
+
 // 0 for keys the shortcuts do not use.
 inline int VirtualKey(const QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
 #include "surface/DrawingSurface.h"
+#include "surface/Share.h"
 #include "surface/WidthBox.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -150,6 +151,11 @@ void ToolbarWindow::BuildSettings() {
     N24 = fillStyle("网格线", bsCross, false);
     N25 = fillStyle("交叉线", bsDiagCross, false);
 
+    // As the save button, it acts only while the pointer is on: there is a picture then.
+    QAction* copyPicture = PopupMenu1->addAction(QStringLiteral("复制到剪贴板"));
+    connect(copyPicture, &QAction::triggered, this, [] {
+        if (CurrentSurface) CopyToClipboard(*CurrentSurface);
+    });
     N27 = PopupMenu1->addAction(QStringLiteral("恢复上次的板书"));
     connect(N27, &QAction::triggered, this, [this] { N27Click(); });
     N28 = check(PopupMenu1->addAction(QStringLiteral("开机时自动启动")), Autostart::IsOn());

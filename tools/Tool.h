@@ -4,6 +4,7 @@
 // remembers between events is a small struct of its own, reached through the
 // surface as s.State<ArcState>(), so a new surface starts every tool afresh.
 
+#include <QRect>
 #include <initializer_list>
 
 class DrawingSurface;
@@ -66,6 +67,9 @@ public:
     virtual void Dismiss(DrawingSurface&) const {}
     // Every move with the button up while a selection is active: the hover cursor.
     virtual void Hover(DrawingSurface&) const {}
+    // The selected rectangle in picture pixels, as saving the selection writes it; empty
+    // without a selection. The copy to the clipboard takes the same pixels.
+    virtual QRect Area(DrawingSurface&) const { return {}; }
 };
 void RegisterSelectionLayer(const SelectionLayer* layer);
 const SelectionLayer* TheSelectionLayer();

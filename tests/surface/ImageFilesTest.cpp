@@ -153,7 +153,8 @@ TEST_F(ImageFilesTest, SaveOffersTheTimestampAndWritesAJpeg) {
     ASSERT_EQ(dialogs.SaveRequests().size(), 1u);
     const auto& request = dialogs.SaveRequests().front();
     EXPECT_EQ(request.filter,
-              QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png)"));
+              QStringLiteral("JPEG Image File (*.jpg);;Bitmaps (*.bmp);;PNG Image File (*.png);;"
+                             "PDF 文档 (*.pdf)"));
     EXPECT_EQ(request.defaultExt, QStringLiteral("jpg"));
     EXPECT_TRUE(request.defaultName == before || request.defaultName == after)
         << request.defaultName.toStdString();

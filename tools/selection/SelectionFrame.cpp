@@ -318,6 +318,12 @@ public:
     }
 
     void Dismiss(DrawingSurface& s) const override { AbandonSelection(s); }
+
+    QRect Area(DrawingSurface& s) const override {
+        if (!s.SelectionActive) return {};
+        const TRect r = Sel(s).SelRect;
+        return r.Width() > 0 && r.Height() > 0 ? r.ToQRect() : QRect();
+    }
 };
 
 const SelectionLayerImpl layer;
