@@ -22,6 +22,8 @@ QImage CopiedPicture(DrawingSurface& surface);
 // picture as PNG once it is encoded, and keeps it after the pointer is switched off for
 // as long as the program runs. A later copy replaces an earlier one still encoding.
 void CopyToClipboard(DrawingSurface& surface);
+// Told when the menu's copy is chosen with the pointer off: there is no picture yet.
+inline const QString kSwitchOnBeforeCopy = QStringLiteral("请先启动电子教鞭，再复制到剪贴板。");
 
 // The full picture of board page n (1..5) of the black or the white board as stored
 // in the toolbar, or a null image for a page never drawn on. The page a surface shows

@@ -151,10 +151,14 @@ void ToolbarWindow::BuildSettings() {
     N24 = fillStyle("网格线", bsCross, false);
     N25 = fillStyle("交叉线", bsDiagCross, false);
 
-    // As the save button, it acts only while the pointer is on: there is a picture then.
+    // There is a picture only while the pointer is on; a click before that is told so
+    // rather than left without an answer.
     QAction* copyPicture = PopupMenu1->addAction(QStringLiteral("复制到剪贴板"));
     connect(copyPicture, &QAction::triggered, this, [] {
-        if (CurrentSurface) CopyToClipboard(*CurrentSurface);
+        if (CurrentSurface)
+            CopyToClipboard(*CurrentSurface);
+        else
+            Dialogs::Current().Message(kSwitchOnBeforeCopy);
     });
     N27 = PopupMenu1->addAction(QStringLiteral("恢复上次的板书"));
     connect(N27, &QAction::triggered, this, [this] { N27Click(); });

@@ -212,7 +212,9 @@ TEST_F(ShareTest, AFailedPdfWriteSaysWhyAndKeepsTheOldFile) {
             EXPECT_EQ(message.contains(kOldKept), hadFile) << message.toStdString();
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       before);
-            if (hadFile) EXPECT_EQ(ReadAll(path), old);
+            if (hadFile) {
+                EXPECT_EQ(ReadAll(path), old);
+            }
         }
     }
 }
@@ -276,11 +278,12 @@ TEST_F(ShareTest, TheMenuCommandCopiesAndStandsBeforeRestoringTheLastLesson) {
             EXPECT_EQ(items[i + 1]->text(), QStringLiteral("恢复上次的板书"));
         }
     ASSERT_NE(copy, nullptr);
-    // With the pointer off there is no picture: nothing happens.
+    // With the pointer off there is no picture: the teacher is told so, nothing is copied.
     copy->trigger();
     FinishSharing();
     EXPECT_TRUE(ClipboardPng().isNull());
-    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSwitchOnBeforeCopy}));
+    dialogs.ClearRecords();
 
     SwitchOn();
     OpenWhiteboard(*CurrentSurface, *MainToolbar);
