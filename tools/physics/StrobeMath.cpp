@@ -49,13 +49,13 @@ const UnitName* FindUnit(const UnitName (&units)[N], const QString& typed) {
     return nullptr;
 }
 
+}  // namespace
+
 QString Subscript(int n) {
     QString out;
     for (const QChar d : QString::number(n)) out += QChar(0x2080 + d.digitValue());
     return out;
 }
-
-}  // namespace
 
 double UnitMetres(const QString& unit) {
     const UnitName* u = FindUnit(kLengthUnits, unit.toLower());

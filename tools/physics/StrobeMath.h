@@ -26,6 +26,9 @@ Quantity ParseInterval(const QString& text);
 // Metres in one of the length units ParseLength knows; 0 for any other.
 double UnitMetres(const QString& unit);
 
+// n as subscript digits ("₁₂").
+QString Subscript(int n);
+
 // v with three significant digits ("12.4", "0.500", "1230").
 QString Significant(double v, int digits = 3);
 
