@@ -7,6 +7,7 @@
 
 #include "tools/physics/Measurement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -159,8 +160,12 @@ void MeasureReadout(DrawingSurface& s, TPoint press, TPoint cur) {
     QLabel* label = s.Label3;
     label->setText(label->text() + QStringLiteral("  ") + c->Length(ExactDistance(press, cur)));
     label->adjustSize();
-    label->move(s.Beside(press.X, press.Y, press.X < cur.X ? -label->width() : 5,
-                         press.Y < cur.Y ? -label->height() : 5));
+    QPoint at = s.Beside(press.X, press.Y, press.X < cur.X ? -label->width() : 5,
+                         press.Y < cur.Y ? -label->height() : 5);
+    // The longer text must not run off the screen's edge near a picture's border.
+    at.setX(std::clamp(at.x(), 0, std::max(0, s.width() - label->width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, s.height() - label->height())));
+    label->move(at);
 }
 
 int RoundedDistance(TPoint a, TPoint b) {

@@ -50,7 +50,7 @@ QRect MarkPoint(DrawingSurface& s, TPoint p, int n) {
     c.MoveTo(p.X, p.Y - r);
     c.LineTo(p.X, p.Y + r + 1);
     c.Font = TFont();
-    c.Font.Height = Scaled(14);
+    c.Font.Height = Scaled(15);
     c.Font.Color = Toolbar().PenColor;
     const QString number = QString::number(n);
     const int x = p.X + r / 2 + 2, y = p.Y - r - c.TextHeight(number);
@@ -240,7 +240,7 @@ bool FinishStrobeSeries(DrawingSurface& s) {
     TCanvas& c = s.Canvas();
     const TFont font = c.Font;
     c.Font = TFont();
-    c.Font.Height = Scaled(16);
+    c.Font.Height = Scaled(18);
     c.Font.Color = Toolbar().PenColor;
     c.Brush.Style = bsClear;
     const int lineHeight = c.TextHeight(lines.front());
