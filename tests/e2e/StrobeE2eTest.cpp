@@ -15,7 +15,7 @@ constexpr QPoint kRulerZero(100, 300);    // the ruler's 0 mark
 constexpr int kBallY = 420;
 constexpr QRgb kNavy = qRgb(0, 0, 128);  // the read-out's background
 // The option panels' widths: each is centred at the foot of the screen.
-constexpr int kMeasureWidth = 700;
+constexpr int kMeasureWidth = 340;
 constexpr int kStrobeWidth = 560;
 
 QPoint Ball(int i) { return QPoint(kRulerZero.x() + i * i * kUnit, kBallY); }
@@ -52,6 +52,15 @@ int RedIn(const QImage& screen, const QRect& area) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) n += Reddish(screen.pixel(x, y));
+    return n;
+}
+
+// Red pixels in area now that were not red before.
+int RedAdded(const QImage& before, const QImage& now, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += Reddish(now.pixel(x, y)) && !Reddish(before.pixel(x, y));
     return n;
 }
 
@@ -128,11 +137,11 @@ TEST_F(Strobe, CalibratedOnTheRulerTheMarkedBallsGetTheirResultsWritten) {
     ASSERT_GT(plain, 20) << "no read-out";
 
     // "标定", the reference along the ruler from 0 to 10, its length typed in the box.
-    ClickAt(panel + QPoint(336 + 24, 4 + 12));
+    ClickAt(panel + QPoint(8 + 24, 34 + 12));
     Pump(200);
     DragOnScreen(kRulerZero, ten);
     Pump(400);
-    ClickAt(panel + QPoint(466 + 75, 4 + 12));
+    ClickAt(panel + QPoint(136 + 74, 34 + 12));
     Xdo({"type", "10 cm"});
     Xdo({"key", "Return"});
     Pump(400);
@@ -181,8 +190,21 @@ TEST_F(Strobe, CalibratedOnTheRulerTheMarkedBallsGetTheirResultsWritten) {
     }
     EXPECT_EQ(lines, 7);
 
+    // A second series, ended by a double click on its last point: T and two intervals.
+    const QImage beforeSecond = GrabScreen();
+    ClickAt(QPoint(450, 120));
+    Pump(250);
+    ClickAt(QPoint(520, 120));
+    Pump(250);
+    Xdo({"mousemove", "600", "120"});
+    Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+    const QRect under(440, 136, 296, 90);
+    EXPECT_TRUE(WaitFor([&] { return RedAdded(beforeSecond, GrabScreen(), under) > 300; }))
+        << "the double click did not end the series";
+    Dump("double");
+
     // "取消标定": the read-out goes back to pixels alone.
-    ClickAt(ChoosePanel(14, kMeasureWidth) + QPoint(388 + 36, 4 + 12));
+    ClickAt(ChoosePanel(14, kMeasureWidth) + QPoint(60 + 36, 34 + 12));
     Pump(300);
     EXPECT_LT(ReadoutWidth(kRulerZero + QPoint(0, -120), ten + QPoint(0, -120)), calibrated - 40);
 }

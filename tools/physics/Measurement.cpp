@@ -53,7 +53,8 @@ void ShowCalibration(DrawingSurface& s);
 
 MeasureState::MeasureState(DrawingSurface& s) {
     QFrame* panel = s.Panel115;
-    FitOptionPanel(panel, 700, 32);
+    // The calibration on a second row: the first stays as the measuring options were.
+    FitOptionPanel(panel, 340, 64);
     Label16 = new QLabel(QStringLiteral("测量距离"), panel);
     Label16->setGeometry(8, 6, 84, 20);
     CheckBox1151 = OptionCheckBox(panel, QStringLiteral("起点"), true, QRect(96, 6, 76, 20));
@@ -66,15 +67,15 @@ MeasureState::MeasureState(DrawingSurface& s) {
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    SpeedButton1154 = button("标定", QRect(336, 4, 48, 24));
-    SpeedButton1155 = button("取消标定", QRect(388, 4, 72, 24));
+    SpeedButton1154 = button("标定", QRect(8, 34, 48, 24));
+    SpeedButton1155 = button("取消标定", QRect(60, 34, 72, 24));
     Label1156 = new QLabel(panel);
-    Label1156->setGeometry(466, 6, 228, 20);
+    Label1156->setGeometry(138, 36, 198, 20);
     Edit1157 = new QLineEdit(panel);
-    Edit1157->setGeometry(466, 4, 150, 24);
+    Edit1157->setGeometry(136, 34, 148, 24);
     Edit1157->setPlaceholderText(QStringLiteral("实际长度，如 10 cm"));
     Edit1157->hide();
-    SpeedButton1158 = button("确定", QRect(620, 4, 48, 24));
+    SpeedButton1158 = button("确定", QRect(288, 34, 48, 24));
     SpeedButton1158->hide();
 
     DrawingSurface* surface = &s;
