@@ -347,8 +347,14 @@ public:
         MeasureState& m = s.State<MeasureState>();
         ErasePreview(s);
         TCanvas& c = s.Canvas();
-        SetPen(c);
         const TPoint S = s.PressPoint, E = s.CurPoint;
+        // A reference too short to measure by is refused and leaves nothing behind.
+        if (s.State<CalibrationState>().Armed && ExactDistance(S, E) < kShortestReference) {
+            c.Pen.Mode = pmCopy;
+            ShowMessage(QStringLiteral("参照线太短（不足 10 像素），请重新画一条更长的参照线。"));
+            return false;
+        }
+        SetPen(c);
         if (m.CheckBox1153->isChecked()) Mark(c, E);
         if (m.CheckBox1151->isChecked()) Mark(c, S);
         if (m.CheckBox1152->isChecked()) Mark(c, Midpoint(S, E));
@@ -374,10 +380,6 @@ private:
         CalibrationState& k = s.State<CalibrationState>();
         if (!k.Armed) return;
         const double pixels = ExactDistance(a, b);
-        if (pixels < kShortestReference) {
-            ShowMessage(QStringLiteral("参照线太短（不足 10 像素），请重新画一条更长的参照线。"));
-            return;
-        }
         k.Armed = false;
         k.Asking = true;
         k.ReferencePixels = pixels;

@@ -103,11 +103,15 @@ TEST_F(CalibrationTest, BadLengthsAreRefusedAndKeepTheOldCalibration) {
         // The box stays open for a better answer.
         EXPECT_TRUE(Panel().Edit1157->isVisibleTo(CurrentSurface->Panel115));
     }
-    // A reference too short to measure by is refused when drawn; the next line is still
-    // taken as the reference.
+    // A reference too short to measure by is refused when drawn, with nothing kept; the
+    // next line is still taken as the reference.
     dialogs.ClearRecords();
     Panel().SpeedButton1154->click();
+    const QImage before = Picture();
+    const int history = MainToolbar->HistoryCount;
     Drag(QPoint(100, 400), QPoint(106, 407));
+    EXPECT_TRUE(Picture() == before) << "the refused reference left marks";
+    EXPECT_EQ(MainToolbar->HistoryCount, history);
     ASSERT_EQ(dialogs.Messages().size(), 1);
     EXPECT_TRUE(dialogs.Messages().front().contains(QStringLiteral("10 像素")));
     EXPECT_DOUBLE_EQ(Now()->Pixels, 200);
