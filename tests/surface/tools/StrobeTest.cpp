@@ -213,3 +213,20 @@ TEST_F(StrobeTest, OnABoardPageTheSeriesUsesThePagesCalibration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interval is a setting of the run: the next switch-on finds it as it was left,
+// while a series under way at the switch-off is dropped.
+TEST_F(StrobeTest, TheIntervalOutlivesTheSurfaceAndASeriesDoesNot) {
+    Series().ComboBox127->setEditText(QStringLiteral("50 ms"));
+    MarkBalls(3);
+    SwitchOff();
+    SwitchOn();
+    ChooseStrobe();
+    EXPECT_EQ(Series().ComboBox127->currentText(), QStringLiteral("50 ms"));
+    EXPECT_FALSE(Series().Active);
+    EXPECT_TRUE(Series().Points.empty());
+}
+
+}  // namespace
