@@ -61,7 +61,7 @@ constexpr ParameterPanel kParameterPanels[] = {
     {&DrawingSurface::Panel123, 123, 123}, {&DrawingSurface::Panel124, 124, 124}, {&DrawingSurface::Panel125, 125, 125},
     {&DrawingSurface::Panel108, 108, 108}, {&DrawingSurface::Panel109, 109, 109}, {&DrawingSurface::Panel107, 107, 107},
     {&DrawingSurface::Panel106, 105, 106}, {&DrawingSurface::Panel104, 104, 104}, {&DrawingSurface::Panel115, 115, 115},
-    {&DrawingSurface::Panel114, 114, 114},
+    {&DrawingSurface::Panel114, 114, 114}, {&DrawingSurface::Panel127, 127, 127},
 };
 
 }  // namespace
@@ -149,6 +149,7 @@ DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
     Panel123 = NewPanel(this, 300, 40, "Panel123");
     Panel124 = NewPanel(this, 300, 40, "Panel124");
     Panel125 = NewPanel(this, 300, 40, "Panel125");
+    Panel127 = NewPanel(this, 300, 40, "Panel127");
 
     Image1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         Image1MouseDown(b, m, x, y);

@@ -52,6 +52,7 @@ public:
     QFrame* Panel123;
     QFrame* Panel124;
     QFrame* Panel125;
+    QFrame* Panel127;  // strobe analysis
 
     // Surface fields.
     QString SurfaceMode = QStringLiteral("normal");  // "normal", "whiteboard" or "blackboard"

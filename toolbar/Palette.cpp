@@ -161,6 +161,8 @@ const std::vector<ToolbarWindow::ToolRow>& ToolbarWindow::ToolTable() {
         {1005, "SpeedButton86", &T::SpeedButton86, &T::Panel27, "自由画", true, &T::SpeedButton8, true, &T::Panel27},
         {1161, "SpeedButton78", &T::SpeedButton78, &T::Panel7, "当前颜色填充，直到遇到当前色的边界", false, nullptr, true, &T::Panel5},
         {1220, "SpeedButton71", &T::SpeedButton71, &T::Panel19, "曲线", false, nullptr, true, &T::Panel19},
+        // After the curve: the figure panel's buttons keep their places.
+        {127, "SpeedButton88", &T::SpeedButton88, &T::Panel19, "频闪分析", false, nullptr, true, &T::Panel19},
     };
     return table;
 }

@@ -141,6 +141,7 @@ public:
     QToolButton* SpeedButton69;  // protractor
     QToolButton* SpeedButton70;  // polygon
     QToolButton* SpeedButton71;  // smooth curve
+    QToolButton* SpeedButton88;  // strobe analysis
     QFrame* Panel4;              // colour palette
     std::array<QFrame*, 27> PaletteCells{};  // Panel01..Panel14 and Panel20..Panel26 by number
 

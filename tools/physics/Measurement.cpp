@@ -1,13 +1,17 @@
 // Perpendicular (114): a guide dragged to the foot point previews the perpendiculars;
 // the release keeps dashed perpendiculars twice as long as the drag, their end dots and
 // the right-angle symbol. Length measurement (115): a dashed line with a live length
-// read-out; the release keeps only round marks at the start, middle and end.
+// read-out; the release keeps only round marks at the start, middle and end. Its panel
+// also calibrates the picture: a measuring line of known length makes the read-out show
+// real lengths.
 
 #include "tools/physics/Measurement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
@@ -43,19 +47,127 @@ PerpendicularState::PerpendicularState(DrawingSurface& s) {
     QObject::connect(CheckBox114b, &QCheckBox::clicked, panel, rule);
 }
 
+namespace {
+void ShowCalibration(DrawingSurface& s);
+}
+
 MeasureState::MeasureState(DrawingSurface& s) {
     QFrame* panel = s.Panel115;
-    FitOptionPanel(panel, 340, 32);
+    // The calibration on a second row: the first stays as the measuring options were.
+    FitOptionPanel(panel, 340, 64);
     Label16 = new QLabel(QStringLiteral("测量距离"), panel);
     Label16->setGeometry(8, 6, 84, 20);
     CheckBox1151 = OptionCheckBox(panel, QStringLiteral("起点"), true, QRect(96, 6, 76, 20));
     CheckBox1152 = OptionCheckBox(panel, QStringLiteral("中点"), true, QRect(176, 6, 76, 20));
     CheckBox1153 = OptionCheckBox(panel, QStringLiteral("终点"), true, QRect(256, 6, 76, 20));
+    const auto button = [panel](const char* caption, QRect place) {
+        auto* b = new QToolButton(panel);
+        b->setText(QString::fromUtf8(caption));
+        b->setGeometry(place);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    SpeedButton1154 = button("标定", QRect(8, 34, 48, 24));
+    SpeedButton1155 = button("取消标定", QRect(60, 34, 72, 24));
+    Label1156 = new QLabel(panel);
+    Label1156->setGeometry(138, 36, 198, 20);
+    Edit1157 = new QLineEdit(panel);
+    Edit1157->setGeometry(136, 34, 148, 24);
+    Edit1157->setPlaceholderText(QStringLiteral("实际长度，如 10 cm"));
+    Edit1157->hide();
+    SpeedButton1158 = button("确定", QRect(288, 34, 48, 24));
+    SpeedButton1158->hide();
+
+    DrawingSurface* surface = &s;
+    QObject::connect(SpeedButton1154, &QToolButton::clicked, panel, [surface] {
+        CalibrationState& k = surface->State<CalibrationState>();
+        k.Armed = true;
+        k.Asking = false;
+        ShowCalibration(*surface);
+    });
+    QObject::connect(SpeedButton1155, &QToolButton::clicked, panel, [surface] {
+        CalibrationState& k = surface->State<CalibrationState>();
+        k.ByPicture.erase(PictureKey(*surface));
+        k.Armed = k.Asking = false;
+        ShowCalibration(*surface);
+    });
+    const auto confirm = [surface, this] {
+        if (ConfirmCalibration(*surface, Edit1157->text())) surface->setFocus();
+    };
+    QObject::connect(Edit1157, &QLineEdit::returnPressed, panel, confirm);
+    QObject::connect(SpeedButton1158, &QToolButton::clicked, panel, confirm);
+}
+
+QString PictureKey(const DrawingSurface& s) {
+    if (s.SurfaceMode == QLatin1String("whiteboard"))
+        return QStringLiteral("whiteboard/%1").arg(Toolbar().WhiteboardPage);
+    if (s.SurfaceMode == QLatin1String("blackboard"))
+        return QStringLiteral("blackboard/%1").arg(Toolbar().BlackboardPage);
+    return s.SurfaceMode;
+}
+
+std::optional<strobe::Calibration> CurrentCalibration(DrawingSurface& s) {
+    const CalibrationState& k = s.State<CalibrationState>();
+    const auto found = k.ByPicture.find(PictureKey(s));
+    if (found == k.ByPicture.end()) return std::nullopt;
+    return found->second;
+}
+
+bool ConfirmCalibration(DrawingSurface& s, const QString& typed) {
+    CalibrationState& k = s.State<CalibrationState>();
+    if (!k.Asking) return false;
+    const strobe::Quantity length = strobe::ParseLength(typed, k.LastUnit);
+    if (!length.Ok()) {
+        ShowMessage(length.Error);
+        return false;
+    }
+    k.ByPicture[k.ReferencePicture] = strobe::Calibration{k.ReferencePixels, length.Si, length.Unit};
+    k.LastUnit = length.Unit;
+    k.Asking = false;
+    ShowCalibration(s);
+    return true;
 }
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// The panel says what the picture shown measures, or what the teacher is to do next.
+void ShowCalibration(DrawingSurface& s) {
+    MeasureState& m = s.State<MeasureState>();
+    const CalibrationState& k = s.State<CalibrationState>();
+    m.Edit1157->setVisible(k.Asking);
+    m.SpeedButton1158->setVisible(k.Asking);
+    m.Label1156->setVisible(!k.Asking);
+    if (k.Asking) return;
+    const std::optional<strobe::Calibration> c = CurrentCalibration(s);
+    if (k.Armed)
+        m.Label1156->setText(QStringLiteral("请画一条已知长度的参照线"));
+    else if (c)
+        m.Label1156->setText(QStringLiteral("已标定：%1 px = %2 %3")
+                                 .arg(QString::number(c->Pixels, 'f', 0),
+                                      strobe::Significant(c->Metres / strobe::UnitMetres(c->Unit)), c->Unit));
+    else
+        m.Label1156->setText(QStringLiteral("未标定"));
+}
+
+double ExactDistance(TPoint a, TPoint b) { return std::hypot(double(b.X) - a.X, double(b.Y) - a.Y); }
+
+// The angle and pixel length, and beside them the real length on a calibrated picture.
+void MeasureReadout(DrawingSurface& s, TPoint press, TPoint cur) {
+    AngleLengthReadout(s, press, cur);
+    const std::optional<strobe::Calibration> c = CurrentCalibration(s);
+    if (!c) return;
+    QLabel* label = s.Label3;
+    label->setText(label->text() + QStringLiteral("  ") + c->Length(ExactDistance(press, cur)));
+    label->adjustSize();
+    QPoint at = s.Beside(press.X, press.Y, press.X < cur.X ? -label->width() : 5,
+                         press.Y < cur.Y ? -label->height() : 5);
+    // The longer text must not run off the screen's edge near a picture's border.
+    at.setX(std::clamp(at.x(), 0, std::max(0, s.width() - label->width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, s.height() - label->height())));
+    label->move(at);
+}
 
 int RoundedDistance(TPoint a, TPoint b) {
     const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
@@ -187,12 +299,17 @@ protected:
 // off exactly; the kept marks show the pen colour on white.
 class MeasureTool : public Tool {
 public:
-    void Chosen(DrawingSurface& s) const override { s.State<MeasureState>(); }
+    void Chosen(DrawingSurface& s) const override {
+        s.State<MeasureState>();
+        ShowCalibration(s);
+    }
 
     void Press(DrawingSurface& s) const override {
         MeasureState& m = s.State<MeasureState>();
         s.RecordHistory = true;
         m.PreviewShown = false;
+        // A board page turned since: the panel speaks of the picture now shown.
+        ShowCalibration(s);
         // In the move state the press drags the picture, and a press on the top row or
         // the left column starts nothing: no mark that no release would take away again.
         if (!Toolbar().DrawMode || s.PressPoint.X == 0 || s.PressPoint.Y == 0) return;
@@ -222,7 +339,7 @@ public:
         c.Pen.Mode = pmCopy;
         s.PrevPoint = s.CurPoint;
         // The measured length is the point of this tool: shown whatever the hint setting.
-        AngleLengthReadout(s, s.PressPoint, s.CurPoint);
+        MeasureReadout(s, s.PressPoint, s.CurPoint);
         s.Label3->show();
     }
 
@@ -230,13 +347,20 @@ public:
         MeasureState& m = s.State<MeasureState>();
         ErasePreview(s);
         TCanvas& c = s.Canvas();
-        SetPen(c);
         const TPoint S = s.PressPoint, E = s.CurPoint;
+        // A reference too short to measure by is refused and leaves nothing behind.
+        if (s.State<CalibrationState>().Armed && ExactDistance(S, E) < kShortestReference) {
+            c.Pen.Mode = pmCopy;
+            ShowMessage(QStringLiteral("参照线太短（不足 10 像素），请重新画一条更长的参照线。"));
+            return false;
+        }
+        SetPen(c);
         if (m.CheckBox1153->isChecked()) Mark(c, E);
         if (m.CheckBox1151->isChecked()) Mark(c, S);
         if (m.CheckBox1152->isChecked()) Mark(c, Midpoint(S, E));
         c.Pen.Mode = pmCopy;
         s.PrevPoint = E;
+        TakeReference(s, S, E);
         return true;
     }
 
@@ -251,6 +375,21 @@ public:
     }
 
 private:
+    // The measuring line drawn after "标定" is the reference: its real length is asked.
+    static void TakeReference(DrawingSurface& s, TPoint a, TPoint b) {
+        CalibrationState& k = s.State<CalibrationState>();
+        if (!k.Armed) return;
+        const double pixels = ExactDistance(a, b);
+        k.Armed = false;
+        k.Asking = true;
+        k.ReferencePixels = pixels;
+        k.ReferencePicture = PictureKey(s);
+        ShowCalibration(s);
+        MeasureState& m = s.State<MeasureState>();
+        m.Edit1157->clear();
+        m.Edit1157->setFocus();
+    }
+
     static void SetPen(TCanvas& c) {
         c.Pen.Color = Toolbar().PenColor;
         c.Pen.Style = psDash;

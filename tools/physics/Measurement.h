@@ -5,9 +5,14 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <map>
+#include <optional>
 
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
+#include "tools/physics/StrobeMath.h"
 
 class DrawingSurface;
 
@@ -33,6 +38,11 @@ struct MeasureState {
     QCheckBox* CheckBox1151;  // mark the start point
     QCheckBox* CheckBox1152;  // midpoint mark during the drag and at release
     QCheckBox* CheckBox1153;  // mark the end point
+    QToolButton* SpeedButton1154;  // "标定": the next measuring line is the reference
+    QToolButton* SpeedButton1155;  // "取消标定"
+    QLabel* Label1156;             // the picture's calibration, or what to do next
+    QLineEdit* Edit1157;           // the reference's real length, asked after it is drawn
+    QToolButton* SpeedButton1158;  // confirms the typed length
     // The preview (dashed line and midpoint mark) on the picture, its end and pen, so it
     // is taken away exactly even if the pen colour changed since.
     bool PreviewShown = false;
@@ -41,3 +51,25 @@ struct MeasureState {
     TPen PreviewPen;
     TBrush PreviewBrush;
 };
+
+// What a picture's pixels measure: the frozen screen and each board page keep their own,
+// for as long as the surface lives.
+struct CalibrationState {
+    std::map<QString, strobe::Calibration> ByPicture;
+    QString LastUnit = QStringLiteral("cm");  // a number typed alone is in this unit
+    bool Armed = false;                       // the next measuring line is the reference
+    // A reference drawn, its length being asked: its pixels and the picture it is on.
+    bool Asking = false;
+    double ReferencePixels = 0;
+    QString ReferencePicture;
+};
+
+// The picture the surface shows: "normal", or a board and its page.
+QString PictureKey(const DrawingSurface& s);
+// The calibration of the picture shown, if it has one.
+std::optional<strobe::Calibration> CurrentCalibration(DrawingSurface& s);
+// Takes the typed length of the reference; a bad one shows its message and keeps the
+// calibration there was. True when taken.
+bool ConfirmCalibration(DrawingSurface& s, const QString& typed);
+// A reference line shorter than this many pixels is refused.
+constexpr double kShortestReference = 10;
