@@ -100,7 +100,8 @@ void FullPageFillAlone(benchmark::State& state) {
     c.Brush.Style = bsSolid;
     int n = 0;
     for (auto _ : state) {
-        c.Brush.Color = RGB(++n * 40 % 256, n * 90 % 256, 100);
+        ++n;
+        c.Brush.Color = RGB(n * 40 % 256, n * 90 % 256, 100);
         c.FillRect(Rect(0, 0, CurrentSurface->Picture().Width(), CurrentSurface->Picture().Height()));
         benchmark::ClobberMemory();
     }
