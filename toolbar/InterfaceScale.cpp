@@ -14,8 +14,8 @@ namespace {
 
 // What Qt reads for its scale. The desktop's own scale is set through the first ones;
 // the font size in points would follow the desktop's dots per inch.
-constexpr const char* kVariables[] = {"QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS",
-                                      "QT_FONT_DPI"};
+constexpr const char* kVariables[] = {"QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                                      "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"};
 
 struct Saved {
     bool set = false;
@@ -48,7 +48,8 @@ std::optional<int> FromText(const QString& text) {
 }
 
 QString StoredText() {
-    return TIniFile(QStringLiteral("option.ini")).ReadString(QStringLiteral("option"), QStringLiteral("scale"), QString());
+    return TIniFile(QStringLiteral("option.ini"))
+        .ReadString(QStringLiteral("option"), QStringLiteral("scale"), QString());
 }
 
 bool Store(std::optional<int> percent) {
@@ -59,8 +60,9 @@ bool Store(std::optional<int> percent) {
 
 QString Refusal(const QString& stored) {
     if (stored.trimmed().isEmpty() || FromText(stored)) return {};
-    return QStringLiteral("option.ini 中的 scale=%1 不能用作界面大小（可用 100 到 300 之间的整数，如 scale=200）。\n"
-                          "现跟随系统的大小。")
+    return QStringLiteral(
+               "option.ini 中的 scale=%1 不能用作界面大小（可用 100 到 300 之间的整数，如 scale=200）。\n"
+               "现跟随系统的大小。")
         .arg(stored.trimmed().left(40));
 }
 

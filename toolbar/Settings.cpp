@@ -368,7 +368,8 @@ void ToolbarWindow::ScaleChosen(std::optional<int> percent) {
 }
 
 void ToolbarWindow::RestartForScale() {
-    if (PointerOn || !ScaleRestartPending) return;
+    // Not after 退出, which switched off on its way to closing the toolbar.
+    if (PointerOn || !ScaleRestartPending || !isVisible()) return;
     // Closed as by 退出, which keeps the toolbar's place for the next start.
     InterfaceScale::RequestRestart();
     // A dialog still waiting keeps the program as it is: the next switch-off tries again.

@@ -31,12 +31,17 @@ struct Opener {
     bool menu;  // closed with Escape, not by a second click
 };
 constexpr Opener kOpeners[] = {
-    {"▲ palette", {38 + 179 + 6, 11}, false},
-    {"eraser ▼", {38 + 17 + 5, 73 + 13}, false},
-    {"ellipse ▼", {38 + 71 + 5, 2 + 10}, false},
-    {"◆ figure panel", {16 + 10, 72 + 13}, false},
+    {"▲ palette", {38 + 179 + 6, 11}, false},    {"eraser ▼", {38 + 17 + 5, 73 + 13}, false},
+    {"ellipse ▼", {38 + 71 + 5, 2 + 10}, false}, {"◆ figure panel", {16 + 10, 72 + 13}, false},
     {"settings menu", {38 + 14, 20}, true},
 };
+// 物理图库 (SpeedButton22 in the tool panel); the gallery, 297 × 345, opens 10 units
+// from the screen's right edge, at the top without a remembered place.
+constexpr QPoint kGallery(38 + 160 + 24, 74 + 11);
+constexpr QSize kGallerySize(297, 345);
+// The selection tool, and the panel a selection shows.
+constexpr QPoint kSelectionTool(38 + 82 + 12, 73 + 12);
+constexpr QSize kSelectionPanel(249, 67);
 // 界面大小 from the top of the settings menu: 自动隐藏, four line styles, 混色模式,
 // 角度磁吸, 显示提示信息, 填充模式, 界面大小. Counted from the top, what is added near
 // the bottom does not move it.
@@ -60,9 +65,10 @@ protected:
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", QString::number(fds[1]), "-screen", "0",
-                                              QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                              "-noreset", "-nolisten", "tcp"});
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", QString::number(fds[1]), "-screen", "0",
+                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-noreset",
+                       "-nolisten", "tcp"});
         ASSERT_TRUE(server_.waitForStarted());
         ::close(fds[1]);
         char buf[16] = {};
@@ -173,15 +179,18 @@ protected:
     }
 
     QRect Toolbar() {
-        const QString id = QString::fromUtf8(On(QStringLiteral("xdotool"),
-                                                {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")}))
-                               .trimmed()
-                               .section('\n', 0, 0);
+        const QString id =
+            QString::fromUtf8(On(QStringLiteral("xdotool"),
+                                 {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")}))
+                .trimmed()
+                .section('\n', 0, 0);
         if (id.isEmpty()) return {};
         return GeometryFromShell(
             QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id})));
     }
-    QRect Settled() { return e2e::Settled([this] { return Toolbar(); }); }
+    QRect Settled() {
+        return e2e::Settled([this] { return Toolbar(); });
+    }
     QRect Screen() const { return QRect(QPoint(0, 0), size_); }
 
     // The start button at scale k; the toolbar once the tool panel is out.
@@ -203,10 +212,12 @@ protected:
         const QImage before = Grab();
         ClickAt(p);
         QRect changed;
-        WaitFor([&] {
-            changed = ChangedArea(before, Grab());
-            return changed.width() > 25 && changed.height() > 25;
-        }, 5000);
+        WaitFor(
+            [&] {
+                changed = ChangedArea(before, Grab());
+                return changed.width() > 25 && changed.height() > 25;
+            },
+            5000);
         Pump(300);
         lastBefore_ = before;
         return ChangedArea(before, Grab());
@@ -216,10 +227,12 @@ protected:
     bool ClosedAgain(double k, QPoint p) {
         MoveTo(p);
         QRect left;
-        const bool closed = WaitFor([&] {
-            left = ChangedArea(lastBefore_, Grab());
-            return !left.isValid() || (left.width() <= 30 * k && left.height() <= 50 * k);
-        }, 5000);
+        const bool closed = WaitFor(
+            [&] {
+                left = ChangedArea(lastBefore_, Grab());
+                return !left.isValid() || (left.width() <= 30 * k && left.height() <= 50 * k);
+            },
+            5000);
         if (!closed && qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) {
             lastBefore_.save(QStringLiteral("/tmp/e2e_scale_before.png"));
             Grab().save(QStringLiteral("/tmp/e2e_scale_left.png"));
@@ -265,6 +278,15 @@ protected:
             }
             EXPECT_TRUE(ClosedAgain(k, Toolbar().topLeft() + o.at * k)) << "it did not close again";
         }
+        // The gallery stands by the screen's edge, not the toolbar's: wholly on the screen
+        // at its scaled size (what changed runs from its top left to 物理图库's press).
+        const QRect gallery = Opened(Toolbar().topLeft() + kGallery * k);
+        EXPECT_NEAR(gallery.left(), size_.width() - (kGallerySize.width() + 10) * k, 2 * k) << "物理图库";
+        EXPECT_EQ(gallery.top(), 0) << "物理图库";
+        EXPECT_LE(gallery.right(), size_.width() - 10 * k) << "物理图库";
+        ClickAt(Toolbar().topLeft() + kGallery * k);
+        EXPECT_TRUE(ClosedAgain(k, Toolbar().topLeft() + kGallery * k))
+            << "物理图库 did not close the gallery";
         return opened;
     }
 
@@ -300,7 +322,8 @@ TEST_F(ScaledPanel, At200OnA4kPanelTheToolbarIsLargeAndAWidth4StrokeIs8PixelsThi
 
     const QRect bar = SwitchOn(2);
     EXPECT_GE(bar.width(), 500);
-    EXPECT_TRUE(Screen().contains(bar)) << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
+    EXPECT_TRUE(Screen().contains(bar))
+        << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
     EXPECT_GE(bar.right(), 3839 - 2) << "docked at the right edge";
 
     // The freehand pen, chosen at the switch-on.
@@ -347,6 +370,26 @@ TEST_F(ScaledPanel, OnA1080pScreenEveryPopOutStaysOnTheScreenAt200And300) {
         SCOPED_TRACE(k);
         StartProgram(Ini(100 * k));
         EXPECT_EQ(PopOuts(k).size(), std::size(kOpeners) + 1);
+        // A selection at the bottom left: its panel (249 × 67) is placed above it, held
+        // at the screen's left edge at 300 %, and shows whole.
+        ClickAt(Toolbar().topLeft() + kSelectionTool * k);
+        Pump(300);
+        MoveTo(QPoint(900, 100));
+        Pump(300);
+        const QImage before = Grab();
+        Drag(QPoint(40, 700), QPoint(500, 1040));
+        QRect changed;
+        EXPECT_TRUE(WaitFor([&] {
+            changed = ChangedArea(before, Grab());
+            return changed.width() >= kSelectionPanel.width() * k - 4 * k;
+        })) << "no selection panel: "
+            << changed.width();
+        // Centred under the selection where that leaves it on the screen (at 200 %).
+        EXPECT_NEAR(changed.left(), k * std::max(0, (40 / k + 500 / k) / 2 - kSelectionPanel.width() / 2),
+                    2 * k);
+        EXPECT_LE(changed.top(), 700 - kSelectionPanel.height() * k)
+            << "the panel is not above the selection";
+        EXPECT_TRUE(Screen().contains(Toolbar()));
         StopProgram();
     }
 }
@@ -379,10 +422,13 @@ TEST_F(ScaledPanel, TheSizeMenuStartsTheProgramAgainAtTheNewSize) {
     Pump(500);
 
     ClickAt(Toolbar().topLeft() + kStart * 2);  // 关闭
-    ASSERT_TRUE(WaitFor([&] {
-        const QRect now = Toolbar();
-        return std::abs(now.width() - 3 * 37) <= 3;
-    }, 15000)) << "not started again at 300 %: " << Toolbar().width();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QRect now = Toolbar();
+            return std::abs(now.width() - 3 * 37) <= 3;
+        },
+        15000))
+        << "not started again at 300 %: " << Toolbar().width();
     WaitForToolbar();
     EXPECT_EQ(program_.state(), QProcess::Running);
     EXPECT_EQ(program_.processId(), pid) << "started again in the same process";

@@ -38,13 +38,13 @@ TEST(InterfaceScaleText, ScaleValuesAreTakenOrRefusedWithAMessage) {
         std::optional<int> percent;
         bool refused;  // a message at start
     };
-    for (const Case& k : {Case{"200", 200, false}, Case{" 150 % ", 150, false}, Case{"300%", 300, false},
-                          Case{"100", 100, false}, Case{"125", 125, false}, Case{"", std::nullopt, false},
-                          Case{"   ", std::nullopt, false}, Case{"99", std::nullopt, true},
-                          Case{"301", std::nullopt, true}, Case{"0", std::nullopt, true},
-                          Case{"-200", std::nullopt, true}, Case{"2.0", std::nullopt, true},
-                          Case{"200x", std::nullopt, true}, Case{"大", std::nullopt, true},
-                          Case{"99999999999999999999", std::nullopt, true}, Case{"%", std::nullopt, true}}) {
+    for (const Case& k :
+         {Case{"200", 200, false}, Case{" 150 % ", 150, false}, Case{"300%", 300, false},
+          Case{"100", 100, false}, Case{"125", 125, false}, Case{"", std::nullopt, false},
+          Case{"   ", std::nullopt, false}, Case{"99", std::nullopt, true}, Case{"301", std::nullopt, true},
+          Case{"0", std::nullopt, true}, Case{"-200", std::nullopt, true}, Case{"2.0", std::nullopt, true},
+          Case{"200x", std::nullopt, true}, Case{"大", std::nullopt, true},
+          Case{"99999999999999999999", std::nullopt, true}, Case{"%", std::nullopt, true}}) {
         SCOPED_TRACE(k.text);
         const QString text = QString::fromUtf8(k.text);
         EXPECT_EQ(InterfaceScale::FromText(text), k.percent);
@@ -240,4 +240,14 @@ TEST_F(ScaleTest, TheScaleInUseOrAnUnwritableFileStartsNothingAgain) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(InterfaceScale::RestartRequested());
     EXPECT_TRUE(MainToolbar->isVisible());
+}
+
+// 退出 with a new size waiting ends the program: the size is kept for the next start.
+TEST_F(ScaleTest, ExitWithAChoiceWaitingEndsWithoutStartingAgain) {
+    SwitchOn();
+    MainToolbar->ScaleActions[3]->trigger();  // 200%
+    MainToolbar->N1Click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(InterfaceScale::RestartRequested());
+    EXPECT_EQ(InterfaceScale::StoredText(), QStringLiteral("200"));
 }
