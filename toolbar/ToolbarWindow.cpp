@@ -433,6 +433,15 @@ void ToolbarWindow::jiaobianstart() {
 
     auto* surface = new DrawingSurface(nullptr, capture);
     CurrentSurface = surface;
+    // The surface takes its pen from the width box as the box says it: in the picture's
+    // pixels it is that width at the interface scale.
+    if (Scale != 1.0) {
+        try {
+            surface->Canvas().Pen.Width = ScaledWidth(WidthFromText(ComboBox1->currentText()), Scale);
+        } catch (const EConvertError&) {
+            surface->Canvas().Pen.Width = PenWidth;
+        }
+    }
     if (qEnvironmentVariableIsSet("PEMBLO_TIMING")) {
         surface->Image1->AfterNextPaint = [switchOnTime, then = std::move(surface->Image1->AfterNextPaint)] {
             std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",

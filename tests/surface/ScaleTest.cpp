@@ -125,6 +125,12 @@ TEST_F(ScaleTest, EveryWidthReaderDrawsScaleTimesLarger) {
         AtScale(k, 4);
         EXPECT_EQ(MainToolbar->PenWidth, 4 * k);
         EXPECT_EQ(WidthBoxValue(), 4 * k);
+        EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 4 * k) << "the surface's pen at the switch-on";
+        // A digit key sets the box and the surface's pen; the box says it as typed.
+        MainToolbar->SurfaceKeyPress(QStringLiteral("6"));
+        EXPECT_EQ(CurrentSurface->Canvas().Pen.Width, 6 * k);
+        EXPECT_EQ(WidthBoxValue(), 6 * k);
+        MainToolbar->SurfaceKeyPress(QStringLiteral("4"));
 
         // The line tool and the freehand pen: 4k pixels across.
         for (const int tool : {2, 1}) {
