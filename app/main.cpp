@@ -11,6 +11,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
@@ -19,6 +21,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Translations.h"
 #include "surface/Autosave.h"
+#include "toolbar/InterfaceScale.h"
 #include "toolbar/ToolbarWindow.h"
 
 int main(int argc, char** argv) {
@@ -74,7 +77,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", message->c_str());
         return 1;
     }
-    QApplication app(argc, argv);
+    // Qt takes the teacher's interface scale only as it starts. Where option.ini lives is
+    // known to an application object, so a bare one reads it first.
+    {
+        const QCoreApplication probe(argc, argv);
+        InterfaceScale::ApplyBeforeStart(InterfaceScale::FromText(InterfaceScale::StoredText()));
+    }
+    std::optional<QApplication> app;
+    app.emplace(argc, argv);
     // Without the catalogue (qt6-translations-l10n missing) Qt's buttons stay English.
     if (!LoadQtChinese())
         std::fprintf(stderr, "pemblo: Qt's Chinese translations (qtbase_zh_CN.qm) are not installed\n");
@@ -82,8 +92,8 @@ int main(int argc, char** argv) {
     // caption is "电子教鞭  " exactly. Message boxes carry the title themselves.
 
     const InstanceVerb verb = parser.isSet(toggle) ? InstanceVerb::Toggle : InstanceVerb::Show;
-    SingleInstance instance(SingleInstance::DefaultFolder(), qEnvironmentVariable("DISPLAY"));
-    switch (instance.Claim(verb)) {
+    auto instance = std::make_unique<SingleInstance>(SingleInstance::DefaultFolder(), qEnvironmentVariable("DISPLAY"));
+    switch (instance->Claim(verb)) {
         case SingleInstance::Role::Handed:
             return 0;
         case SingleInstance::Role::Failed:
@@ -100,7 +110,7 @@ int main(int argc, char** argv) {
     whiteboardForm = new WhiteboardForm();
     blackboardForm = new BlackboardForm();
     aboutBox = new AboutBox();
-    QObject::connect(&instance, &SingleInstance::Received, [](InstanceVerb received) {
+    QObject::connect(instance.get(), &SingleInstance::Received, [](InstanceVerb received) {
         if (received == InstanceVerb::Toggle) {
             MainToolbar->TogglePointer();
         } else {
@@ -110,7 +120,7 @@ int main(int argc, char** argv) {
     MainToolbar->show();
     if (verb == InstanceVerb::Toggle)
         QTimer::singleShot(0, MainToolbar, [] { MainToolbar->TogglePointer(); });
-    const int result = app.exec();
+    const int result = app->exec();
     // What is still saved is left for the next start: a drawing the program was closed
     // with, or files of an earlier run not yet offered back.
     Autosave::Disable();
@@ -119,5 +129,14 @@ int main(int argc, char** argv) {
     delete aboutBox;
     delete blackboardForm;
     delete whiteboardForm;
-    return result;
+    if (!InterfaceScale::RestartRequested()) return result;
+    // A new interface scale: the same program starts again in this process, once the
+    // instance lock and the autosave's folder are let go, so the new start takes them.
+    const QString program = QCoreApplication::applicationFilePath();
+    instance.reset();
+    app.reset();
+    QString why;
+    InterfaceScale::ExecAgain(program, InterfaceScale::RestartArguments(arguments), &why);
+    std::fprintf(stderr, "pemblo: cannot start again at the new interface size: %s\n", qPrintable(why));
+    return 1;
 }

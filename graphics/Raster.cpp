@@ -517,7 +517,8 @@ double CentreDistance2(const Vertex& centre, double x, double y) {
 
 }  // namespace
 
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase) {
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase,
+                double patternScale) {
     if (coverage.Empty() || vertices.size() < 2) return;
     // One pixel of margin keeps the neighbours that corner pruning looks at.
     const QRect area = coverage.Box().adjusted(-1, -1, 1, 1);
@@ -534,7 +535,7 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
     for (int run : pattern) period += run;
     const auto isOn = [&](long long position) {
         if (period == 0) return true;
-        long long p = position % period;
+        long long p = (patternScale == 1.0 ? position : (long long)(position / patternScale)) % period;
         for (size_t i = 0; i < pattern.size(); ++i) {
             if (p < pattern[i]) return i % 2 == 0;
             p -= pattern[i];

@@ -158,7 +158,8 @@ struct Vertex {
 // on along the whole outline, pixel by pixel. Writes kPen and kGap into coverage.
 // phase: how much of the style's pattern the outline has already used before its first
 // pixel.
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase = 0);
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase = 0,
+                double patternScale = 1.0);
 
 // Pattern run lengths (on, off, on, ...) of the cosmetic styles; empty for solid.
 const std::vector<int>& DashPattern(TPenStyle style);

@@ -374,7 +374,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         if (wide) {
             WideStroke(coverage, figure.thin, pen.Width);
         } else {
-            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style, figure.dashPhase);
+            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style, figure.dashPhase, TCanvas::PatternScale());
         }
     }
     if (canvas.Gather(coverage, fill)) return;

@@ -92,6 +92,8 @@ private:
 };
 
 class TCanvas {
+    inline static double patternScale_ = 1.0;
+
 public:
     explicit TCanvas(TBitmap& owner);
     TCanvas(const TCanvas&) = delete;
@@ -101,6 +103,11 @@ public:
     TPen Pen;
     TBrush Brush;
     TFont Font;
+
+    // The one-pixel patterns' dashes, dots and gaps are drawn this many times longer on
+    // every canvas: the teacher's interface scale, set once as the program starts.
+    static void SetPatternScale(double scale) { patternScale_ = scale > 0 ? scale : 1.0; }
+    static double PatternScale() { return patternScale_; }
 
     // Lines: the end pixel is not drawn at width 1; wide pens have round ends and joins.
     void MoveTo(int x, int y);

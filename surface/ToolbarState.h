@@ -27,11 +27,15 @@ public:
     int CurrentTool = 1;
     bool DrawMode = true;
     TColor PenColor = clRed;
-    int PenWidth = 4;
+    int PenWidth = 4;  // the pen in the picture's pixels: the width box's value times Scale
     TPenStyle LineStyle = psSolid;
     TPenMode PenMixMode = pmCopy;
     TBrushStyle FillStyle = bsSolid;
     int ColorCycle = 1;
+    // The interface scale the teacher chose (1 without a choice): the width box's value,
+    // mark sizes, text size, dash lengths and the small eraser are drawn this many times
+    // larger, so a lesson looks the same on a large panel as at 100 % on a small one.
+    double Scale = 1.0;
 
     // Shell state.
     bool PointerOn = false;

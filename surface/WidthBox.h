@@ -19,3 +19,8 @@ QString WidthBoxMessage();
 // is no whole number (with the conversion's own message) or one above kWidestPen (with
 // the box's message).
 int WidthFromText(const QString& text);
+
+// A width of the box in the picture's pixels at an interface scale. Widths below 2
+// stay as they are: a one-pixel pen keeps its patterns (only one-pixel pens draw them),
+// and the widths below 1 their meaning.
+int ScaledWidth(int width, double scale);

@@ -5,14 +5,17 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "about/AboutBox.h"
 #include "platform/Autostart.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/Random.h"
 #include "surface/DrawingSurface.h"
 #include "surface/Share.h"
 #include "surface/WidthBox.h"
+#include "toolbar/InterfaceScale.h"
 #include "toolbar/ToolbarWindow.h"
 
 namespace {
@@ -91,7 +94,7 @@ void ToolbarWindow::BuildSettings() {
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] {
         ComboBox1Change();
-        WidthBeforeTyping = PenWidth;
+        WidthBeforeTyping = BoxWidth;
     });
     new WidthTypingStart(this, ComboBox1->lineEdit());
     connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
@@ -150,6 +153,19 @@ void ToolbarWindow::BuildSettings() {
     N23 = fillStyle("右斜线", bsBDiagonal, false);
     N24 = fillStyle("网格线", bsCross, false);
     N25 = fillStyle("交叉线", bsDiagCross, false);
+
+    ScaleMenu = PopupMenu1->addMenu(QStringLiteral("界面大小"));
+    auto* scales = new QActionGroup(this);
+    auto scale = [&](const QString& caption, std::optional<int> percent) {
+        QAction* a = check(ScaleMenu->addAction(caption), false);
+        a->setData(percent ? *percent : 0);
+        scales->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent] { ScaleChosen(percent); });
+        ScaleActions.push_back(a);
+    };
+    scale(QStringLiteral("跟随系统"), std::nullopt);
+    for (int percent : InterfaceScale::kChoices) scale(QStringLiteral("%1%").arg(percent), percent);
+    ShowScaleChoice(InterfaceScale::Applied());
 
     // There is a picture only while the pointer is on; a click before that is told so
     // rather than left without an answer.
@@ -267,14 +283,15 @@ void ToolbarWindow::WidthBoxFocused() {
     try {
         WidthBeforeTyping = WidthFromText(ComboBox1->currentText());
     } catch (const EConvertError&) {
-        WidthBeforeTyping = PenWidth;
+        WidthBeforeTyping = BoxWidth;
     }
 }
 
 void ToolbarWindow::SetPenWidth(int width) {
-    PenWidth = width;
+    BoxWidth = width;
+    PenWidth = ScaledWidth(width, Scale);
     Image1->Canvas().Pen.Width = width;
-    if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = width;
+    if (CurrentSurface) CurrentSurface->Canvas().Pen.Width = PenWidth;
 }
 
 void ToolbarWindow::UpDown1Click(bool up) {
@@ -334,4 +351,47 @@ void ToolbarWindow::N28Click() {
     if (!Autostart::Set(on, QCoreApplication::applicationFilePath(), &error))
         ShowMessage(QStringLiteral("无法%1开机自动启动：%2").arg(on ? QStringLiteral("设置") : QStringLiteral("取消"), error));
     ShowAutostartState();
+}
+
+void ToolbarWindow::ShowScaleChoice(std::optional<int> percent) {
+    // A scale written by hand that the menu does not offer checks no item.
+    for (QAction* a : ScaleActions) a->setChecked(a->data().toInt() == (percent ? *percent : 0));
+}
+
+void ToolbarWindow::ScaleChosen(std::optional<int> percent) {
+    if (!InterfaceScale::Store(percent)) {
+        ShowScaleChoice(ScaleRestartPending ? InterfaceScale::FromText(InterfaceScale::StoredText())
+                                            : InterfaceScale::Applied());
+        ShowMessage(QStringLiteral("界面大小无法保存：%1 不能写入。").arg(TIniFile(QStringLiteral("option.ini")).FileName()));
+        return;
+    }
+    const bool wasPending = ScaleRestartPending;
+    ScaleRestartPending = percent != InterfaceScale::Applied();
+    if (!ScaleRestartPending) return;
+    // Qt sizes the controls only as it starts: the program starts again, which must not
+    // take the drawing from under the teacher.
+    if (!PointerOn) {
+        QTimer::singleShot(0, this, [this] { RestartForScale(); });
+    } else if (!wasPending) {
+        ShowMessage(QStringLiteral("界面大小将在关闭电子教鞭时改变（程序会重新启动一次）。"));
+    }
+}
+
+void ToolbarWindow::RestartForScale() {
+    // Not after 退出, which switched off on its way to closing the toolbar.
+    if (PointerOn || !ScaleRestartPending || !isVisible()) return;
+    // Closed as by 退出, which keeps the toolbar's place for the next start.
+    InterfaceScale::RequestRestart();
+    // A dialog still waiting keeps the program as it is: the next switch-off tries again.
+    if (!close()) {
+        InterfaceScale::RequestRestart(false);
+        return;
+    }
+    // The top is kept in desktop units, which change size with the scale: the toolbar
+    // stays at the same height on the screen.
+    const double from = Screen::PixelRatio();
+    const double to =
+        InterfaceScale::RatioOfStartAt(InterfaceScale::FromText(InterfaceScale::StoredText()), from);
+    TIniFile(QStringLiteral("option.ini"))
+        .WriteInteger(QStringLiteral("option"), QStringLiteral("top"), Round((Top() - Screen::Area().y()) * from / to));
 }

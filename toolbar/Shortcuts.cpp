@@ -6,6 +6,7 @@
 
 #include "platform/Screen.h"
 #include "surface/Keys.h"
+#include "surface/WidthBox.h"
 #include "surface/DrawingSurface.h"
 #include "toolbar/ToolbarWindow.h"
 
@@ -57,7 +58,7 @@ void ToolbarWindow::CharacterKey(const QString& text, bool onSurface) {
     const QChar key = text.at(0);
     if (key >= u'1' && key <= u'9') {
         Image1->Canvas().Pen.Width = key.digitValue();
-        if (onSurface) CurrentSurface->Canvas().Pen.Width = key.digitValue();
+        if (onSurface) CurrentSurface->Canvas().Pen.Width = ScaledWidth(key.digitValue(), Scale);
         ComboBox1->setEditText(text);
         return;
     }

@@ -27,6 +27,7 @@
 #include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
 #include "surface/WidthBox.h"
+#include "toolbar/InterfaceScale.h"
 
 ToolbarWindow* MainToolbar = nullptr;
 
@@ -53,6 +54,8 @@ QString OptionIni() { return QStringLiteral("option.ini"); }
 
 ToolbarWindow::ToolbarWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     SetToolbar(this);
+    Scale = InterfaceScale::DrawingFactor();
+    TCanvas::SetPatternScale(Scale);
     setWindowTitle(QStringLiteral("电子教鞭  "));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -327,6 +330,8 @@ void ToolbarWindow::FormCreate() {
             SwitchKeyRefusal = QStringLiteral("option.ini 中的 hotkey=%1 不能用作快捷键：%2。\n现仍用 Alt+F8。")
                                    .arg(keyText.trimmed(), why);
     }
+    if (const QString refused = InterfaceScale::Refusal(InterfaceScale::StoredText()); !refused.isEmpty())
+        QTimer::singleShot(0, this, [refused] { ShowMessage(refused); });
     // A top saved on a larger screen (or written by hand) must not leave the toolbar,
     // and with it save and exit, out of reach.
     SetTop(std::clamp(Top(), area.y(), std::max(area.y(), area.y() + area.height() - height())));
@@ -353,7 +358,8 @@ void ToolbarWindow::FormShow() {
     PointerOn = false;
     DrawMode = true;
     PenColor = clRed;
-    PenWidth = 4;
+    BoxWidth = 4;
+    PenWidth = ScaledWidth(4, Scale);
     PaintSwatch(clRed);
     CurrentTool = 1;
     // The buttons show what is current: the freehand pen, in the drawing state, not the
@@ -427,6 +433,15 @@ void ToolbarWindow::jiaobianstart() {
 
     auto* surface = new DrawingSurface(nullptr, capture);
     CurrentSurface = surface;
+    // The surface takes its pen from the width box as the box says it: in the picture's
+    // pixels it is that width at the interface scale.
+    if (Scale != 1.0) {
+        try {
+            surface->Canvas().Pen.Width = ScaledWidth(WidthFromText(ComboBox1->currentText()), Scale);
+        } catch (const EConvertError&) {
+            surface->Canvas().Pen.Width = PenWidth;
+        }
+    }
     if (qEnvironmentVariableIsSet("PEMBLO_TIMING")) {
         surface->Image1->AfterNextPaint = [switchOnTime, then = std::move(surface->Image1->AfterNextPaint)] {
             std::fprintf(stderr, "pemblo: switch-on painted in %lld ms\n",
@@ -495,6 +510,9 @@ void ToolbarWindow::jiaobianend() {
     Timer1->start();
     Timer3->setInterval(90000 + Random(30000));
     Timer3->start();
+    // A new interface scale chosen while drawing: the drawing is kept as the last
+    // switch-off by now, so the program may start again.
+    if (ScaleRestartPending) QTimer::singleShot(0, this, [this] { RestartForScale(); });
 }
 
 void ToolbarWindow::BitBtn1MouseDown(Qt::MouseButton button, const QPoint& screenPos) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/HotKey.h"
@@ -77,6 +78,8 @@ public:
     QToolButton* UpDown1Up;      // width spinner, up
     QToolButton* UpDown1Down;    // width spinner, down
     int UpDown1Position = 4;     // width spinner position, 1..250
+    int BoxWidth = 4;            // the pen width as the box says it (PenWidth is it scaled)
+    bool ScaleRestartPending = false;  // a new interface scale waits for the switch-off
     int WidthBeforeTyping = 4;   // the width to go back to when the box refuses a typed one
     QToolButton* SpeedButton2;   // drawing / move state
     QToolButton* SpeedButton22;  // clip-art gallery
@@ -169,6 +172,8 @@ public:
     QAction* N23;  // backward diagonal
     QAction* N24;  // cross
     QAction* N25;  // diagonal cross
+    QMenu* ScaleMenu;                     // 界面大小: the interface scale
+    std::vector<QAction*> ScaleActions;   // 跟随系统, then InterfaceScale::kChoices
     QAction* N26;  // about
     QAction* N9;   // key help
     QAction* N1;   // exit
@@ -252,6 +257,11 @@ public:
     void UpDown1Click(bool up);
     void WidthBoxFocused();       // the width box got the keyboard: typing into it starts
     void SetPenWidth(int width);  // PenWidth, the swatch's and the surface's pen
+    // A 界面大小 item: stored, and applied by starting again once the pointer is off.
+    void ScaleChosen(std::optional<int> percent);
+    // Ends this run to start again at the stored interface scale (the pointer is off).
+    void RestartForScale();
+    void ShowScaleChoice(std::optional<int> percent);
     void SpeedButton7Click();
     void N7Click();
     void N9Click();

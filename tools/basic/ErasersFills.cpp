@@ -121,7 +121,7 @@ public:
 class SmallEraser : public ClickTool {
 public:
     void Move(DrawingSurface& s) const override {
-        const int a = 2 * Toolbar().PenWidth + 2;
+        const int a = 2 * Toolbar().PenWidth + Round(2 * Toolbar().Scale);  // PenWidth is scaled already
         const TPoint p = s.CurPoint;
         s.Panel4->setGeometry(p.X - a, p.Y - a, 2 * a, 2 * a);
         s.Panel4->show();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
+#include "platform/Screen.h"
 #include "surface/Autosave.h"
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
@@ -60,7 +61,8 @@ public:
         if (!Toolbar().DrawMode) return;
         s.RecordHistory = true;
         // Scaled by the zoom so that the mark looks the same size on the screen.
-        const int L = Round((10.0 * Toolbar().PenWidth + 10) * s.ScaleX);
+        // PenWidth is already at the interface scale; the margin follows it too.
+        const int L = Round((10.0 * Toolbar().PenWidth + 10 * Toolbar().Scale) * s.ScaleX);
         const int left = s.CurPoint.X - L / 2;
         const int top = s.CurPoint.Y - L / 2;
         TCanvas& c = s.Canvas();
@@ -75,7 +77,14 @@ private:
     bool cross_;
 };
 
-QFont EditFont(const TextState& t) { return t.TextFont.ToQFont(); }
+// The box lies in desktop units, the text font in the picture's pixels: the box shows
+// the text at the size it will be drawn.
+QFont EditFont(const TextState& t) {
+    QFont font = t.TextFont.ToQFont();
+    const double ratio = Screen::PixelRatio();
+    if (ratio != 1.0) font.setPixelSize(std::max(1, Round(font.pixelSize() / ratio)));
+    return font;
+}
 
 void ApplyTextFont(TextState& t) {
     t.Edit1->setFont(EditFont(t));
@@ -249,6 +258,9 @@ MarkState::MarkState(DrawingSurface& s) {
 }
 
 TextState::TextState(DrawingSurface& s) : TextFont(s.Canvas().Font) {
+    // The size that follows the pen width, at the interface scale; a font chosen in the
+    // dialog is taken as chosen.
+    TextFont.Height = Round(TextFont.Height * Toolbar().Scale);
     Label1 = new QLabel(&s);
     Label1->hide();
     Label1->setFont(TextFont.ToQFont());

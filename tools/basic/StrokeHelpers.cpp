@@ -65,7 +65,7 @@ TPoint AngleSnap(TPoint press, TPoint cur) {
 
 void DrawDashedLine(TCanvas& c, int x1, int y1, int x2, int y2) {
     const int W = c.Pen.Width;
-    const int D = 3 * W + 2;  // dash
+    const int D = 3 * W + Round(2 * TCanvas::PatternScale());  // dash
     const int P = D + D / 2;  // dash and gap
     const int L = RoundedLength(x1 - x2, y1 - y2);
     const int n = P > 0 ? L / P : 0;
@@ -123,4 +123,4 @@ void PressReadout(DrawingSurface& s) {
     if (s.ShowHints) label->show();
 }
 
-int WidthBoxValue() { return WidthFromText(Toolbar().WidthText()); }
+int WidthBoxValue() { return ScaledWidth(WidthFromText(Toolbar().WidthText()), Toolbar().Scale); }

@@ -39,7 +39,8 @@ void AngleLengthReadout(DrawingSurface& s, TPoint press, TPoint cur);
 // The read-out at the press of a straight-line tool ("0°" beside the pointer).
 void PressReadout(DrawingSurface& s);
 
-// The width box as a pen width, read the same way by every tool (WidthFromText): throws
+// The width box as a pen width in the picture's pixels (the box's value at the interface
+// scale), read the same way by every tool (WidthFromText): throws
 // EConvertError when the box holds no whole number or one it refuses; widths below 1
 // are taken.
 int WidthBoxValue();
