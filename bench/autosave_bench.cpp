@@ -103,6 +103,32 @@ void BytesPerStroke(benchmark::State& state) {
     state.counters["total_MB"] = written / 1e6;
 }
 
+// One save after a stroke, as Flush runs it: the GUI thread's hand-over (every tile
+// hashed, the changed ones copied) plus the worker's delta write, waited for; an upper
+// bound on what a save costs the GUI thread.
+void SaveAfterAStroke(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    bench::BenchProgram program(Desktop(w, h));
+    QTemporaryDir folder;
+    Autosave::Enable(folder.path(), QStringLiteral(":bench"));
+    MainToolbar->CurrentTool = 1;
+    MainToolbar->PenWidth = 4;
+    Autosave::Flush();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int x = 20 + (n * 131) % (w - 300), y = 20 + (n * 71) % (h - 150);
+        ++n;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
+        CurrentSurface->Image1MouseMove(Qt::NoModifier, x + 200, y + 80);
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, x + 200, y + 80);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Autosave::Flush();
+    }
+    Autosave::Disable();
+}
+
 void MoveNoAutosave(benchmark::State& state) { MoveSteps(state, false); }
 void MoveWhileAutosaving(benchmark::State& state) { MoveSteps(state, true); }
 
@@ -112,6 +138,7 @@ void Only4K(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(bench::Copy)->Name("Copy")->Apply(bench::ScreenSizes);
 BENCHMARK(BytesPerStroke)->Apply(bench::ScreenSizes)->Iterations(1);
+BENCHMARK(SaveAfterAStroke)->Apply(bench::ScreenSizes)->Iterations(50);
 BENCHMARK(MoveNoAutosave)->Apply(Only4K);
 BENCHMARK(MoveWhileAutosaving)->Apply(Only4K);
 
