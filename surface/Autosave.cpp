@@ -294,6 +294,7 @@ struct Piece {
     QString name;
     QImage image;
     QImage clean;
+    Tiles over;  // a stored board page's drawn tiles, laid over image (its blank page) by the worker
 };
 
 // The blank pages of both boards, each painted once for all its pages that need it.
@@ -321,7 +322,9 @@ struct Source {
     QString name;
     qint64 key = 0;
     std::function<QImage()> image;
-    QImage clean;  // null: always worth keeping
+    QImage clean;                      // null: always worth keeping
+    const PageTiles* tiles = nullptr;  // a stored board page's
+    std::function<QImage()> blank;     // and its blank page
 };
 
 // What the state shown on surface consists of: the annotated screen (the one behind a
@@ -351,18 +354,36 @@ std::vector<Source> StateSources(DrawingSurface& s, const ToolbarState& t) {
                                    [surface, &t, black, tiles, blanks] {
                                        return StoredPage(*surface, t, black, *tiles, blanks);
                                    },
-                                   QImage()});
+                                   QImage(), tiles,
+                                   [surface, &t, black, tiles, blanks] {
+                                       StoredPage(*surface, t, black, *tiles, blanks);
+                                       return (*blanks)[black];
+                                   }});
             }
         }
     }
     return sources;
 }
 
+// The pieces of a switch-off's set. A stored page goes as its blank page (shared by the
+// board's pages) and a copy of its drawn tiles, so that a switch-off with many pages
+// drawn costs no whole picture a page; the worker lays them together one at a time.
 std::vector<Piece> StatePieces(DrawingSurface& s, const ToolbarState& t) {
     std::vector<Piece> pieces;
     for (const Source& source : StateSources(s, t)) {
-        QImage image = source.image();
-        if (!image.isNull()) pieces.push_back({source.name, std::move(image), source.clean});
+        Piece piece{source.name, source.tiles ? source.blank() : source.image(), source.clean, {}};
+        if (piece.image.isNull()) continue;
+        if (source.tiles) {
+            const int columns = TileColumns(piece.image.size());
+            for (const PriorTiles::Tile& tile : source.tiles->Tiles()) {
+                const QRect& r = tile.rect;
+                std::unique_ptr<QRgb[]> pixels(new QRgb[size_t(r.width()) * size_t(r.height())]);
+                std::memcpy(pixels.get(), tile.Row(r.top()),
+                            size_t(r.width()) * size_t(r.height()) * sizeof(QRgb));
+                piece.over[(r.top() / kTile) * columns + r.left() / kTile] = std::move(pixels);
+            }
+        }
+        pieces.push_back(std::move(piece));
     }
     return pieces;
 }
@@ -667,9 +688,15 @@ private:
         } else {
             for (const Piece& piece : job.pieces) {
                 if (!piece.clean.isNull() && piece.image == piece.clean) continue;
+                QImage image = piece.image;
+                if (!piece.over.empty()) {
+                    image = image.copy();
+                    for (const auto& [index, pixels] : piece.over)
+                        PutTile(image, TileRect(image.size(), index), pixels.get());
+                }
                 QByteArray bytes;
                 if (!EncodePng(
-                        piece.image, &bytes, [this] { return !stop_.load(); }, &error) ||
+                        image, &bytes, [this] { return !stop_.load(); }, &error) ||
                     !FileWrite::WriteWholeFile(part + u'/' + piece.name, bytes, &error,
                                                FileWrite::Access::OwnerOnly))
                     return fail(piece.name);

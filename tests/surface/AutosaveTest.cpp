@@ -616,3 +616,29 @@ TEST_F(AutosaveTest, AKillAtAnyStepOfTheChainRestoresAPictureDrawn) {
         EXPECT_TRUE(Picture() == c.expected);
     }
 }
+
+// Pages left behind on either board, the one shown and the other, are kept by the
+// switch-off exactly as drawn, and the menu command brings them back.
+TEST_F(AutosaveTest, SwitchOffKeepsTheStoredPagesOfBothBoardsExactly) {
+    SwitchOn();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    Stroke(1);
+    const QImage white1 = Picture();
+    NextPage(*CurrentSurface, *MainToolbar);
+    OpenBlackboard(*CurrentSurface, *MainToolbar);
+    Stroke(2);
+    const QImage black1 = Picture();
+    NextPage(*CurrentSurface, *MainToolbar);  // a blank page shown: nothing to keep of it
+    SwitchOff();
+    Autosave::Flush();
+    ASSERT_EQ(LastFiles(), (QStringList{"blackboard-1.png", "whiteboard-1.png"}));
+    EXPECT_EQ(QImage(File("last/whiteboard-1.png")).convertToFormat(QImage::Format_RGB32), white1);
+    EXPECT_EQ(QImage(File("last/blackboard-1.png")).convertToFormat(QImage::Format_RGB32), black1);
+
+    SwitchOn();
+    RestoreLast();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == white1);
+    OpenBlackboard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == black1);
+}
