@@ -41,14 +41,15 @@ void Stroke(int w, int h, int n) {
     QCoreApplication::processEvents();
 }
 
-// One stroke on each of the ten pages, then the boards closed.
+// One stroke on each of the ten pages, then the boards closed; the third argument says
+// whether the screen behind the boards was drawn on first.
 void TenPages(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const double frame = double(w) * h * 4;
     double shown = 0, closed = 0;
     for (auto _ : state) {
         bench::BenchProgram program(w, h);
-        Stroke(w, h, 0);
+        if (state.range(2)) Stroke(w, h, 0);
         const double before = ResidentBytes();
         int n = 0;
         for (const bool black : {false, true}) {
@@ -93,7 +94,14 @@ void BlankPage(benchmark::State& state) {
 }
 
 BENCHMARK(bench::Copy)->Name("Copy")->Apply(bench::ScreenSizes);
-BENCHMARK(TenPages)->Apply(bench::ScreenSizes)->Iterations(1);
+BENCHMARK(TenPages)
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(PageTurn)->Apply(bench::ScreenSizes);
 BENCHMARK(BlankPage)->Apply(bench::ScreenSizes);
 

@@ -114,7 +114,11 @@ void OpenBoard(const QString& mode, DrawingSurface& surface, ToolbarState& toolb
     surface.AbandonFigure();
     if (surface.SurfaceMode == kNormal) {
         if (!surface.SavedScreen) surface.SavedScreen = std::make_unique<TBitmap>();
-        surface.SavedScreen->Assign(surface.Picture());
+        // Nothing drawn on the screen yet: the capture itself stands for it, at no cost.
+        if (surface.ScreenBitmap && surface.Picture().Image() == surface.ScreenBitmap->Image())
+            surface.SavedScreen->Share(surface.ScreenBitmap->Image());
+        else
+            surface.SavedScreen->Assign(surface.Picture());
     } else {
         StoreCurrentPage(surface, toolbar);
     }
