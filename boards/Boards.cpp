@@ -14,7 +14,7 @@ const QString kWhiteboard = QStringLiteral("whiteboard");
 const QString kBlackboard = QStringLiteral("blackboard");
 constexpr int kPages = 5;
 
-using Pages = std::array<std::unique_ptr<TBitmap>, 6>;
+using Pages = std::array<std::unique_ptr<PageTiles>, 6>;
 
 // The pages and the current page number of the board named by mode.
 struct Board {
@@ -41,12 +41,19 @@ void DismissSelection(DrawingSurface& surface) {
     surface.Panel3->hide();
 }
 
-// The current page of the board shown: what was stored for it, or the blank page
-// (Image2) if nothing was.
+// The current page of the board shown: the blank page (Image2) with what was stored
+// for the page laid over it.
 void ShowPage(DrawingSurface& surface, ToolbarState& toolbar) {
     const Board board = BoardOf(surface.SurfaceMode, toolbar);
     const auto& stored = board.pages[board.page];
-    surface.Picture().Assign(stored ? *stored : surface.Image2->Picture());
+    TBitmap& picture = surface.Picture();
+    picture.Assign(surface.Image2->Picture());
+    if (stored && stored->Size() == picture.Image().size()) {
+        QRect drawn;
+        for (const PriorTiles::Tile& tile : stored->Tiles()) drawn |= tile.rect;
+        picture.Canvas().Keep(drawn);
+        stored->PaintOver(picture.Image());
+    }
     surface.Label5->setText(PageCaption(board.page));
 }
 
@@ -54,9 +61,27 @@ void ShowPage(DrawingSurface& surface, ToolbarState& toolbar) {
 // base in slot 0 and the same picture as the first state in slot 1. Undo switches
 // itself off on reaching slot 1, so with the base in slot 0 alone the first stroke on
 // a new page could be undone only while it was the page's only stroke.
-void StartHistoryAfresh(ToolbarState& toolbar) {
-    toolbar.RebaseHistory();
+//
+// equal: a bitmap showing what the picture shows now (the blank page, the kept screen),
+// which slot 0 then shares instead of holding a copy of its own.
+void StartHistoryAfresh(DrawingSurface& surface, ToolbarState& toolbar, const TBitmap* equal = nullptr) {
+    if (equal && !equal->Empty()) {
+        // RebaseHistory's steps, with the base shared.
+        toolbar.SetUndoEnabled(false);
+        toolbar.HistoryCount = 0;
+        toolbar.RedoCount = 0;
+        toolbar.SetRedoEnabled(false);
+        toolbar.History.ShareFirst(*equal, surface.Picture());
+    } else {
+        toolbar.RebaseHistory();
+    }
     toolbar.PushHistory();
+}
+
+// The blank page when the page shown is blank, for StartHistoryAfresh.
+const TBitmap* BlankShown(DrawingSurface& surface, ToolbarState& toolbar) {
+    const Board board = BoardOf(surface.SurfaceMode, toolbar);
+    return board.pages[board.page] ? nullptr : &surface.Image2->Picture();
 }
 
 void TurnPage(DrawingSurface& surface, ToolbarState& toolbar, int step) {
@@ -67,7 +92,7 @@ void TurnPage(DrawingSurface& surface, ToolbarState& toolbar, int step) {
     int& page = BoardOf(surface.SurfaceMode, toolbar).page;
     page = ((page - 1 + step) % kPages + kPages) % kPages + 1;
     ShowPage(surface, toolbar);
-    StartHistoryAfresh(toolbar);
+    StartHistoryAfresh(surface, toolbar, BlankShown(surface, toolbar));
 }
 
 // The page bar's buttons live on the surface, which knows nothing of the boards; they
@@ -89,7 +114,11 @@ void OpenBoard(const QString& mode, DrawingSurface& surface, ToolbarState& toolb
     surface.AbandonFigure();
     if (surface.SurfaceMode == kNormal) {
         if (!surface.SavedScreen) surface.SavedScreen = std::make_unique<TBitmap>();
-        surface.SavedScreen->Assign(surface.Picture());
+        // Nothing drawn on the screen yet: the capture itself stands for it, at no cost.
+        if (surface.ScreenBitmap && surface.Picture().Image() == surface.ScreenBitmap->Image())
+            surface.SavedScreen->Share(surface.ScreenBitmap->Image());
+        else
+            surface.SavedScreen->Assign(surface.Picture());
     } else {
         StoreCurrentPage(surface, toolbar);
     }
@@ -100,7 +129,7 @@ void OpenBoard(const QString& mode, DrawingSurface& surface, ToolbarState& toolb
     WirePageBar(surface, toolbar);
     surface.Panel2->show();
     surface.Panel2->raise();
-    StartHistoryAfresh(toolbar);
+    StartHistoryAfresh(surface, toolbar, BlankShown(surface, toolbar));
 }
 
 // Lets a panel act as a button: a left press and a release over it. Presses on the
@@ -144,20 +173,45 @@ void ResetBoardPages(ToolbarState& toolbar) {
     for (auto& page : toolbar.BlackboardPages) page.reset();
     toolbar.WhiteboardPage = 1;
     toolbar.BlackboardPage = 1;
+    toolbar.PaintBlankPage = [](bool blackboard, QImage& page) {
+        TBitmap blank;
+        MakeBlankPage(blackboard ? kBlackboard : kWhiteboard, blank);
+        page = std::move(blank.Image());
+    };
 }
 
 void StoreCurrentPage(DrawingSurface& surface, ToolbarState& toolbar) {
     if (!OnBoard(surface)) return;
     const Board board = BoardOf(surface.SurfaceMode, toolbar);
     auto& stored = board.pages[board.page];
-    // Image2 holds the blank page while a board is shown: a page equal to it needs
-    // no pixels of its own.
-    if (surface.Picture().Image() == surface.Image2->Picture().Image()) {
+    // Image2 holds the blank page while a board is shown: only the tiles that differ
+    // from it are kept, and a page equal to it keeps nothing.
+    auto page = std::make_unique<PageTiles>();
+    page->Store(surface.Picture().Image(), surface.Image2->Picture().Image());
+    if (page->Empty())
         stored.reset();
-        return;
+    else
+        stored = std::move(page);
+}
+
+QImage BoardPagePicture(const ToolbarState& toolbar, bool blackboard, int page) {
+    if (page < 1 || page > kPages) return {};
+    const QString& mode = blackboard ? kBlackboard : kWhiteboard;
+    const int current = blackboard ? toolbar.BlackboardPage : toolbar.WhiteboardPage;
+    DrawingSurface* surface = CurrentSurface;
+    const bool boardShown = surface && surface->SurfaceMode == mode;
+    if (boardShown && page == current) return surface->Picture().Image();
+    QImage picture;
+    if (boardShown) {
+        picture = surface->Image2->Picture().Image().copy();
+    } else {
+        TBitmap blank;
+        MakeBlankPage(mode, blank);
+        picture = std::move(blank.Image());
     }
-    if (!stored) stored = std::make_unique<TBitmap>();
-    stored->Assign(surface.Picture());
+    const auto& stored = (blackboard ? toolbar.BlackboardPages : toolbar.WhiteboardPages)[size_t(page)];
+    if (stored) stored->PaintOver(picture);
+    return picture;
 }
 
 void OpenWhiteboard(DrawingSurface& surface, ToolbarState& toolbar) {
@@ -179,9 +233,10 @@ void CloseBoard(DrawingSurface& surface, ToolbarState& toolbar) {
     surface.Panel2->hide();
     surface.Picture().Assign(*surface.SavedScreen);
     surface.Image2->Picture().Share(surface.ScreenBitmap->Image());
-    // The kept screen is needed again only when a board is next opened.
+    // The history's base takes the kept screen's pixels over; the kept screen itself is
+    // needed again only when a board is next opened.
+    StartHistoryAfresh(surface, toolbar, surface.SavedScreen.get());
     surface.SavedScreen->FreeImage();
-    StartHistoryAfresh(toolbar);
     surface.SurfaceMode = kNormal;
 }
 

@@ -2,9 +2,10 @@
 // The white and black boards (five pages each, turned with the surface's page bar)
 // and the clear-all command.
 //
-// A page that holds nothing but the blank board keeps no pixels: its slot in
+// A stored page keeps only the 64 x 64 tiles where it differs from its board's blank
+// page. A page that holds nothing but the blank board keeps no pixels: its slot in
 // WhiteboardPages or BlackboardPages stays empty until something drawn on it is
-// stored, and goes empty again when it is stored blank.
+// stored, and goes empty again when it is stored blank (cleared, or undone to blank).
 
 #include <QString>
 #include <functional>
@@ -16,6 +17,11 @@
 void ResetBoardPages(ToolbarState& toolbar);
 // Keeps the board page in use when the surface leaves it.
 void StoreCurrentPage(DrawingSurface& surface, ToolbarState& toolbar);
+
+// The full picture of page 1..5 of the blackboard or the whiteboard, at the screen's
+// size: the page shown on the surface as it is now (shared, not copied), else the
+// board's blank page with what was drawn on the page. Null for another page number.
+QImage BoardPagePicture(const ToolbarState& toolbar, bool blackboard, int page);
 
 // The toolbar's board buttons: show the board's current page in place of the
 // annotated screen, which is kept aside; from the other board, that board's page is

@@ -1,6 +1,7 @@
 #include "graphics/PriorTiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -159,5 +160,47 @@ qsizetype PriorTiles::Bytes() const {
         const QRect& r = tiles_[size_t(index)].rect;
         bytes += qsizetype(r.width()) * r.height() * 4;
     }
+    return bytes;
+}
+
+void PageTiles::Store(const QImage& picture, const QImage& blank) {
+    static std::atomic<quint64> stores = 0;
+    stamp_ = ++stores;
+    tiles_.clear();
+    size_ = picture.size();
+    if (picture.isNull() || blank.size() != size_) return;
+    const QRect all = picture.rect();
+    const int side = PriorTiles::kSide;
+    for (int top = 0; top < size_.height(); top += side) {
+        for (int left = 0; left < size_.width(); left += side) {
+            const QRect rect = QRect(left, top, side, side) & all;
+            const size_t rowBytes = size_t(rect.width()) * sizeof(QRgb);
+            const auto row = [&](const QImage& image, int y) {
+                return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left();
+            };
+            int y = rect.top();
+            while (y <= rect.bottom() && std::memcmp(row(picture, y), row(blank, y), rowBytes) == 0) ++y;
+            if (y > rect.bottom()) continue;
+            PriorTiles::Tile tile;
+            tile.rect = rect;
+            tile.pixels.reset(new QRgb[size_t(rect.width()) * size_t(rect.height())]);
+            for (y = rect.top(); y <= rect.bottom(); ++y) std::memcpy(tile.Row(y), row(picture, y), rowBytes);
+            tiles_.push_back(std::move(tile));
+        }
+    }
+    tiles_.shrink_to_fit();
+}
+
+QRect PageTiles::PaintOver(QImage& image) const {
+    if (image.size() != size_) return {};
+    QRect written;
+    for (const PriorTiles::Tile& tile : tiles_) written |= tile.CopyTo(image, tile.rect);
+    return written;
+}
+
+qsizetype PageTiles::Bytes() const {
+    qsizetype bytes = 0;
+    for (const PriorTiles::Tile& tile : tiles_)
+        bytes += qsizetype(tile.rect.width()) * tile.rect.height() * 4;
     return bytes;
 }

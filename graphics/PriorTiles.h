@@ -103,3 +103,28 @@ private:
     QImage spare_;  // for the next whole keep
     std::shared_ptr<const void> token_;
 };
+
+// A picture kept as the 64 x 64 tiles where it differs from a reference of its size
+// (a board page over its blank page): it costs what was drawn on it, not a screen.
+class PageTiles {
+public:
+    // Keeps the tiles of picture that differ from blank (of the same size), and
+    // nothing else.
+    void Store(const QImage& picture, const QImage& blank);
+    // Nothing differs: the picture is its reference.
+    bool Empty() const { return tiles_.empty(); }
+    QSize Size() const { return size_; }
+    // Writes the kept tiles over image (the reference, of Size()); returns the area written.
+    QRect PaintOver(QImage& image) const;
+    // The kept tiles, in row order: each with its rect and pixels.
+    const std::vector<PriorTiles::Tile>& Tiles() const { return tiles_; }
+    // Bytes of pixels kept.
+    qsizetype Bytes() const;
+    // Differs after every Store, across all pages: a reader can tell a page stored again.
+    quint64 Stamp() const { return stamp_; }
+
+private:
+    QSize size_;
+    std::vector<PriorTiles::Tile> tiles_;
+    quint64 stamp_ = 0;
+};

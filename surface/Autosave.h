@@ -3,9 +3,10 @@
 // lost X server or a power cut costs the teacher at most the last few seconds.
 //
 // After each recorded step (and undo and redo) a save is due within a few seconds.
-// When it falls due, the pictures are copied on the GUI thread (never during a drag)
-// and a worker thread encodes them as PNG and writes them through the safe-save path,
-// only the pages that changed. Files found at the first switch-on of a run mean the
+// When it falls due, the GUI thread (never during a drag) finds the 64 x 64 tiles that
+// changed since the last save and hands over copies of those alone; a worker thread
+// writes them, compressed, as a delta file beside the picture's PNG, and now and then
+// writes a new PNG in place of the deltas, every file through the safe-save path. Files found at the first switch-on of a run mean the
 // last run ended uncleanly (or was closed with a drawing on), and the teacher is asked
 // once whether to bring them back.
 //

@@ -5,14 +5,16 @@
 
 #include <QImage>
 #include <QObject>
-#include <QString>
 #include <QRect>
+#include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "graphics/PriorTiles.h"
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
 #include "surface/History.h"
@@ -46,9 +48,13 @@ public:
     int HistoryCount = 0;
     int RedoCount = 0;
 
-    // Board pages 1..5 (index 0 unused).
-    std::array<std::unique_ptr<TBitmap>, 6> WhiteboardPages;
-    std::array<std::unique_ptr<TBitmap>, 6> BlackboardPages;
+    // Board pages 1..5 (index 0 unused), each kept as the tiles where it differs from
+    // its board's blank page; a page with nothing drawn on it has no slot.
+    std::array<std::unique_ptr<PageTiles>, 6> WhiteboardPages;
+    std::array<std::unique_ptr<PageTiles>, 6> BlackboardPages;
+    // Paints the blank page of the blackboard (true) or the whiteboard into page at
+    // the screen's size; the boards set it, so that layers below them can compose pages.
+    std::function<void(bool blackboard, QImage& page)> PaintBlankPage;
     int WhiteboardPage = 1;
     int BlackboardPage = 1;
     // The option panels' settings, kept for the run: each panel's controls as a surface

@@ -155,6 +155,71 @@ TEST_F(AutosaveE2e, DeclinedAfterAKillIsGoneAndNotOfferedAgain) {
     EXPECT_FALSE(QuestionShown()) << "offered again";
 }
 
+// Several saves on several pages of both boards, the later ones written as what
+// changed since; killed then, every page comes back as it was drawn.
+TEST_F(AutosaveE2e, AKillAfterSavesOnSeveralPagesBringsEveryPageBack) {
+    const QRect toolbar = SwitchOn();
+    const QPoint white = toolbar.topLeft() + QPoint(38 + 127 + 16, 12);
+    const QPoint black = toolbar.topLeft() + QPoint(38 + 127 + 16, 26 + 12);
+    const auto filesHave = [this](const QString& name) {
+        QDirIterator it(dir_.filePath(QStringLiteral("data")), {name}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        return it.hasNext();
+    };
+    Stroke({100, 200}, {300, 260});
+    Pump(400);
+    const QImage desktop = GrabScreen();
+    ClickAt(white);
+    ASSERT_TRUE(WaitFor([] { return GrabScreen().pixel(300, 300) == qRgb(255, 255, 255); }));
+    Stroke({120, 300}, {400, 350});
+    ASSERT_TRUE(WaitFor([&] { return filesHave(QStringLiteral("whiteboard-1.png")); }, 15000));
+    Stroke({140, 420}, {380, 480});
+    ASSERT_TRUE(WaitFor([&] { return filesHave(QStringLiteral("whiteboard-1.png.1.delta")); }, 15000))
+        << "the second stroke was not saved as a change";
+    Pump(400);
+    const QImage white1 = GrabScreen();
+    ClickAt(kNext);
+    Pump(300);
+    ClickAt(kNext);
+    Pump(500);
+    Stroke({200, 150}, {500, 500});
+    Pump(400);
+    const QImage white3 = GrabScreen();
+    ClickAt(black);
+    Pump(800);
+    Stroke({300, 100}, {100, 500});
+    Pump(400);
+    const QImage black1 = GrabScreen();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return filesHave(QStringLiteral("picture.png")) &&
+                   filesHave(QStringLiteral("whiteboard-3.png")) &&
+                   filesHave(QStringLiteral("blackboard-1.png"));
+        },
+        15000));
+    Pump(3000);  // the black page's stroke, saved
+    KillAndStartAgain();
+
+    ClickAt(ToolbarRect().topLeft() + QPoint(16 + 10, 20));
+    ASSERT_TRUE(WaitFor(QuestionShown, 10000)) << "no restore question";
+    Pump(500);
+    Xdo({"key", "Return"});
+    ASSERT_TRUE(WaitFor([] { return !QuestionShown(); }, 5000));
+    Pump(800);
+    EXPECT_EQ(Differences(GrabScreen(), desktop, kWriting), 0) << "the desktop";
+    ClickAt(ToolbarRect().topLeft() + QPoint(38 + 127 + 16, 12));
+    Pump(800);
+    EXPECT_EQ(Differences(GrabScreen(), white1, kWriting), 0) << "whiteboard page 1";
+    ClickAt(kNext);
+    Pump(300);
+    ClickAt(kNext);
+    Pump(800);
+    EXPECT_EQ(Differences(GrabScreen(), white3, kWriting), 0) << "whiteboard page 3";
+    ClickAt(ToolbarRect().topLeft() + QPoint(38 + 127 + 16, 26 + 12));
+    Pump(800);
+    EXPECT_EQ(Differences(GrabScreen(), black1, kWriting), 0) << "blackboard page 1";
+}
+
 // The files the program keeps for its display under the test's data folder, by kind.
 QStringList KeptFiles(const QString& data, const QString& kind) {
     QStringList files;

@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <map>
+#include <vector>
 
 #include "SurfaceFixture.h"
 #include "boards/Boards.h"
@@ -78,8 +81,49 @@ protected:
         ASSERT_EQ(Files(), left);
     }
 
+    // The files of the saved state (bases and deltas), by name.
+    std::map<QString, QByteArray> Snapshot() const {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(Folder()).entryList({"*.png", "*.delta"}, QDir::Files)) {
+            QFile file(File(name));
+            if (file.open(QIODevice::ReadOnly)) files[name] = file.readAll();
+        }
+        return files;
+    }
+    // Bytes of the files written since the last call: a file replaced through the
+    // safe-save path has a new inode.
+    qint64 WrittenSince() {
+        qint64 bytes = 0;
+        for (const QString& name : QDir(Folder()).entryList({"*.png", "*.delta"}, QDir::Files)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(File(name)).constData(), &st) != 0) continue;
+            auto& inode = inodes_[name];
+            if (inode != st.st_ino) bytes += st.st_size;
+            inode = st.st_ino;
+        }
+        return bytes;
+    }
+    // A program killed, its files then as given, and started again with the offer taken.
+    void RestartWith(const std::map<QString, QByteArray>& files) {
+        Autosave::Disable();
+        StopProgram();
+        for (const QString& name : QDir(Folder()).entryList({"*.png", "*.delta"}, QDir::Files))
+            QFile::remove(File(name));
+        for (const auto& [name, bytes] : files) {
+            QFile file(File(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        StartProgram();
+        ASSERT_TRUE(Autosave::Enable(saveDir_.path(), kDisplay));
+        dialogs.AnswerQuestion(true);
+        SwitchOn();
+        Autosave::Flush();
+    }
+
     QTemporaryDir saveDir_;
     QImage picture_, page2_;
+    std::map<QString, ino_t> inodes_;
 };
 
 TEST_F(AutosaveTest, SavesChangedPicturesAndSwitchOffMovesThemToTheLastSet) {
@@ -484,3 +528,117 @@ TEST_F(AutosaveTest, EverythingSavedIsTheOwnersAloneWhateverTheUmask) {
 }
 
 }  // namespace
+
+// Each save writes what changed since the one before, compressed, not the pictures
+// again; what a kill then leaves comes back exactly, the desktop and the board page.
+TEST_F(AutosaveTest, ManySavesWriteWhatChangedAndComeBackExactly) {
+    SwitchOn();
+    const qint64 frame = Picture().sizeInBytes();
+    Stroke(1);
+    Autosave::Flush();
+    const qint64 first = WrittenSince();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, frame) << "the first save is compressed";
+    qint64 later = 0;
+    int saves = 0;
+    for (int n = 2; n <= 60; ++n) {
+        Stroke(n);
+        if (n % 3 == 0) {
+            Autosave::Flush();
+            later += WrittenSince();
+            ++saves;
+        }
+    }
+    const QImage screen = Picture();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    for (int n = 70; n < 76; ++n) {
+        Stroke(n);
+        Autosave::Flush();
+        later += WrittenSince();
+        ++saves;
+    }
+    const QImage page = Picture();
+    EXPECT_FALSE(QDir(Folder()).entryList({"*.delta"}, QDir::Files).isEmpty());
+    // A save of a few strokes costs a small part of a frame (the whole pictures, as
+    // written before, cost about three quarters of one each).
+    EXPECT_LT(later / saves, frame / 50) << later << " bytes in " << saves << " saves";
+
+    RestartWith(Snapshot());
+    EXPECT_TRUE(Picture() == screen);
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == page);
+}
+
+// A kill between any two writes leaves a picture that was drawn, the newest the files
+// hold: deltas follow their base in order, a broken or missing one ends the chain, and
+// the deltas of a base since written again (a kill before they were removed) are
+// passed over.
+TEST_F(AutosaveTest, AKillAtAnyStepOfTheChainRestoresAPictureDrawn) {
+    SwitchOn();
+    std::vector<std::map<QString, QByteArray>> files;
+    std::vector<QImage> pictures;
+    for (int n = 1; n <= 3; ++n) {
+        Stroke(n);
+        Autosave::Flush();
+        files.push_back(Snapshot());
+        pictures.push_back(Picture());
+    }
+    ASSERT_EQ(files[0].size(), 1u);
+    ASSERT_TRUE(files[2].count("picture.png.1.delta") && files[2].count("picture.png.2.delta"));
+    ASSERT_EQ(files[2].at("picture.png"), files[0].at("picture.png")) << "the base stays as it was";
+
+    auto cut = files[2];
+    cut["picture.png.2.delta"].chop(cut["picture.png.2.delta"].size() / 2);
+    auto gap = files[2];
+    gap.erase("picture.png.1.delta");
+    auto refolded = files[2];
+    {
+        // What the fold writes, before it removes the deltas of the base it replaces.
+        QBuffer buffer(&refolded["picture.png"]);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(pictures[2].save(&buffer, "png"));
+    }
+    Stroke(4);  // this run draws on; the kill comes before the next save
+    const struct {
+        const char* name;
+        std::map<QString, QByteArray> files;
+        QImage expected;
+    } cases[] = {
+        {"base alone", files[0], pictures[0]},
+        {"after the second delta", files[2], pictures[2]},
+        {"second delta cut short", cut, pictures[1]},
+        {"first delta missing", gap, pictures[0]},
+        {"base written again, old deltas left", refolded, pictures[2]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartWith(c.files);
+        EXPECT_TRUE(Picture() == c.expected);
+    }
+}
+
+// Pages left behind on either board, the one shown and the other, are kept by the
+// switch-off exactly as drawn, and the menu command brings them back.
+TEST_F(AutosaveTest, SwitchOffKeepsTheStoredPagesOfBothBoardsExactly) {
+    SwitchOn();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    Stroke(1);
+    const QImage white1 = Picture();
+    NextPage(*CurrentSurface, *MainToolbar);
+    OpenBlackboard(*CurrentSurface, *MainToolbar);
+    Stroke(2);
+    const QImage black1 = Picture();
+    NextPage(*CurrentSurface, *MainToolbar);  // a blank page shown: nothing to keep of it
+    SwitchOff();
+    Autosave::Flush();
+    ASSERT_EQ(LastFiles(), (QStringList{"blackboard-1.png", "whiteboard-1.png"}));
+    EXPECT_EQ(QImage(File("last/whiteboard-1.png")).convertToFormat(QImage::Format_RGB32), white1);
+    EXPECT_EQ(QImage(File("last/blackboard-1.png")).convertToFormat(QImage::Format_RGB32), black1);
+
+    SwitchOn();
+    RestoreLast();
+    OpenWhiteboard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == white1);
+    OpenBlackboard(*CurrentSurface, *MainToolbar);
+    EXPECT_TRUE(Picture() == black1);
+}

@@ -29,7 +29,7 @@ void ClickPanel(QWidget* panel) {
     QApplication::sendEvent(target, &release);
 }
 
-int StoredPages(const std::array<std::unique_ptr<TBitmap>, 6>& pages) {
+int StoredPages(const std::array<std::unique_ptr<PageTiles>, 6>& pages) {
     int n = 0;
     for (const auto& page : pages) n += page && !page->Empty();
     return n;
@@ -354,4 +354,93 @@ TEST_F(BoardsTest, BoardCommandsWithoutABoardOrASurfaceDoNothing) {
     EXPECT_EQ(Picture(), annotated);
     EXPECT_EQ(CurrentSurface->SurfaceMode, QStringLiteral("normal"));
     EXPECT_TRUE(MainToolbar->UndoEnabled());
+}
+
+// A stored page keeps only the tiles its strokes touched, and comes back exactly: on a
+// page turn, on a change of board, and through BoardPagePicture, which the export of
+// the pages reads them by.
+TEST_F(BoardsTest, StoredPagesCostWhatWasDrawnAndComeBackExactly) {
+    SwitchOn();
+    const qsizetype frame = Picture().sizeInBytes();
+    struct Drawn {
+        bool black;
+        int page;
+        QImage picture;
+    };
+    std::vector<Drawn> drawn;
+    OpenWhite();
+    for (int page = 1; page <= 5; ++page) {
+        if (page != 3) {  // page 3 stays blank
+            Stroke(page);
+            drawn.push_back({false, page, Picture()});
+        }
+        Next();
+    }
+    OpenBlack();
+    Stroke(9);
+    drawn.push_back({true, 1, Picture()});
+    Next();
+
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(testing::Message() << (d.black ? "black " : "white ") << d.page);
+        const auto& slot =
+            (d.black ? MainToolbar->BlackboardPages : MainToolbar->WhiteboardPages)[size_t(d.page)];
+        ASSERT_TRUE(slot);
+        // One thin stroke touches a column of tiles, not the page.
+        EXPECT_GT(slot->Bytes(), 0);
+        EXPECT_LT(slot->Bytes(), frame / 20);
+        EXPECT_EQ(BoardPagePicture(*MainToolbar, d.black, d.page), d.picture);
+    }
+    EXPECT_FALSE(MainToolbar->WhiteboardPages[3]);
+    EXPECT_EQ(BoardPagePicture(*MainToolbar, false, 3), Blank(kWhite));
+    EXPECT_EQ(BoardPagePicture(*MainToolbar, true, 2), Picture()) << "the page shown, as it is";
+    EXPECT_TRUE(BoardPagePicture(*MainToolbar, false, 6).isNull());
+    EXPECT_TRUE(BoardPagePicture(*MainToolbar, true, 0).isNull());
+
+    // Turned to and shown, each page is its pixels exactly.
+    OpenWhite();  // page 1 of the whiteboard again
+    for (const Drawn& d : drawn) {
+        if (d.black) continue;
+        while (Caption() != PageCaption(d.page)) Next();
+        EXPECT_EQ(Picture(), d.picture) << d.page;
+    }
+    OpenBlack();
+    Previous();
+    EXPECT_EQ(Picture(), drawn.back().picture);
+    Close();
+    EXPECT_EQ(BoardPagePicture(*MainToolbar, true, 1), drawn.back().picture) << "with the boards closed";
+}
+
+// A page that is blank again when it is left gives its tiles back, however it got so:
+// cleared after it was stored, or its stroke undone before it was left (the history
+// starts afresh on every page turn, so undo reaches back no further).
+TEST_F(BoardsTest, APageBlankAgainHoldsNoMemory) {
+    struct Case {
+        const char* name;
+        bool storedFirst;
+        std::function<void(BoardsTest&)> wipe;
+    };
+    const Case cases[] = {
+        {"cleared", true, [](BoardsTest& t) { t.ClearAllClick(); }},
+        {"undone", false, [](BoardsTest&) { MainToolbar->Undo(); }},
+    };
+    SwitchOn();
+    OpenWhite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Next();
+        Stroke(3);
+        if (c.storedFirst) {
+            Next();
+            Previous();
+            ASSERT_TRUE(MainToolbar->WhiteboardPages[2]);
+        }
+        c.wipe(*this);
+        EXPECT_EQ(Picture(), Blank(kWhite));
+        Next();
+        EXPECT_FALSE(MainToolbar->WhiteboardPages[2]);
+        Previous();
+        EXPECT_EQ(Picture(), Blank(kWhite));
+        Previous();
+    }
 }
