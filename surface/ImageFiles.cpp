@@ -97,7 +97,7 @@ QString TimestampFileName(const QDateTime& when) {
 }
 
 bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt,
-                 std::vector<PdfWriter::Page> pdfPages) {
+                 std::vector<LessonPage> pdfPages) {
     const std::optional<QString> chosen =
         Dialogs::Current().SaveFileName(filter, defaultExt, TimestampFileName());
     if (!chosen || chosen->isEmpty()) return false;
@@ -119,7 +119,7 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
     // A PDF holds several pages: it is encoded and written off the GUI thread, and the
     // message comes when it is on the disk.
     if (kind == FileKind::Pdf) {
-        if (pdfPages.empty()) pdfPages.push_back({image, QStringLiteral("选区")});
+        if (pdfPages.empty()) pdfPages.push_back({image, {}, QStringLiteral("选区")});
         const bool hadFile = QFileInfo(fileName).isFile();
         WritePdfFile(fileName, std::move(pdfPages), [fileName, hadFile](const QString& error) {
             ReportSave(fileName, error, hadFile, true);
@@ -242,7 +242,7 @@ QImage DrawingSurface::ViewImage() {
 // The picture is taken before the dialog and nothing after it touches the surface, so
 // the file holds the drawing even when the surface is closed while the dialog is open.
 void DrawingSurface::SavePictureFile() {
-    SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt, LessonPages(*this, Toolbar()));
+    SaveImageAs(ViewImage(), kSavePictureFilter, kSavePictureDefaultExt, LessonPagesToWrite(*this, Toolbar()));
 }
 
 void DrawingSurface::OpenPictureFile() {

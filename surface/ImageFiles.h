@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/ImageCodecs.h"
-#include "graphics/PdfWriter.h"
+#include "surface/Share.h"
 
 // The save dialog's filter and default extension, and the open dialog's filter.
 extern const QString kSavePictureFilter;
@@ -34,7 +34,7 @@ QString TimestampFileName(const QDateTime& when = QDateTime::currentDateTime());
 // is taken before the dialog, whose event loop may see the surface closed.
 // True when a file was written.
 bool SaveImageAs(const QImage& image, const QString& filter, const QString& defaultExt,
-                 std::vector<PdfWriter::Page> pdfPages = {});
+                 std::vector<LessonPage> pdfPages = {});
 
 // Reads and decodes a picture file chosen by its extension (.bmp, .jpg, .jpeg, .png in
 // any case). On failure the text says why, naming the file.

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QThreadPool>
 #include <atomic>
+#include <cstring>
 
 #include "graphics/ImageCodecs.h"
 #include "platform/FileWrite.h"
@@ -65,45 +66,84 @@ void CopyToClipboard(DrawingSurface& surface) {
                  });
 }
 
-QImage StoredBoardPage(const ToolbarState& toolbar, bool black, int n) {
-    if (n < 1 || n > 5) return {};
-    const auto& page = (black ? toolbar.BlackboardPages : toolbar.WhiteboardPages)[size_t(n)];
-    return page && !page->Empty() ? page->Image() : QImage();
+namespace {
+
+// A stored board page as its blank page and copies of the tiles drawn on it.
+LessonPage StoredPage(const ToolbarState& toolbar, bool black, int n, const QImage& blank,
+                      const QString& title) {
+    LessonPage page{blank, {}, title};
+    const auto& stored = (black ? toolbar.BlackboardPages : toolbar.WhiteboardPages)[size_t(n)];
+    if (!stored) return page;
+    for (const PriorTiles::Tile& tile : stored->Tiles()) {
+        QImage pixels(tile.rect.size(), QImage::Format_RGB32);
+        for (int y = tile.rect.top(); y <= tile.rect.bottom(); ++y)
+            std::memcpy(pixels.scanLine(y - tile.rect.top()), tile.Row(y), size_t(tile.rect.width()) * 4);
+        page.drawn.emplace_back(tile.rect, std::move(pixels));
+    }
+    return page;
 }
 
-std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarState& toolbar) {
-    std::vector<PdfWriter::Page> pages;
+}  // namespace
+
+PdfWriter::Page Whole(const LessonPage& page) {
+    QImage picture = page.picture;
+    if (!page.drawn.empty()) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        for (const auto& [rect, pixels] : page.drawn) {
+            const QRect inside = rect & picture.rect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                std::memcpy(picture.scanLine(y) + qsizetype(inside.left()) * 4,
+                            pixels.constScanLine(y - rect.top()) + qsizetype(inside.left() - rect.left()) * 4,
+                            size_t(inside.width()) * 4);
+        }
+    }
+    return {picture, page.title};
+}
+
+std::vector<LessonPage> LessonPagesToWrite(DrawingSurface& surface, const ToolbarState& toolbar) {
+    std::vector<LessonPage> pages;
     const bool onBoard = surface.SurfaceMode != QLatin1String("normal");
     const QImage screen =
         onBoard ? (surface.SavedScreen ? surface.SavedScreen->Image() : QImage()) : surface.Picture().Image();
-    if (!screen.isNull()) pages.push_back({screen, QStringLiteral("屏幕")});
+    if (!screen.isNull()) pages.push_back({screen, {}, QStringLiteral("屏幕")});
     for (const bool black : {false, true}) {
         const bool shown =
             surface.SurfaceMode == (black ? QLatin1String("blackboard") : QLatin1String("whiteboard"));
         const int current = black ? toolbar.BlackboardPage : toolbar.WhiteboardPage;
+        const auto& stored = black ? toolbar.BlackboardPages : toolbar.WhiteboardPages;
+        // While its board is shown, Image2 holds the blank page; else it is made once, and
+        // only when a stored page needs it.
+        QImage blank = shown ? surface.Image2->Picture().Image() : QImage();
         for (int n = 1; n <= 5; ++n) {
-            QImage page;
+            const QString title = (black ? QStringLiteral("黑板 第%1页") : QStringLiteral("白板 第%1页")).arg(n);
             // The page shown is stored only when it is left; it counts as drawn on when it
             // differs from the blank page, as storing it would judge.
             if (shown && n == current) {
-                if (surface.Picture().Image() != surface.Image2->Picture().Image())
-                    page = surface.Picture().Image();
-            } else {
-                page = StoredBoardPage(toolbar, black, n);
+                if (surface.Picture().Image() != blank) pages.push_back({surface.Picture().Image(), {}, title});
+                continue;
             }
-            if (!page.isNull())
-                pages.push_back(
-                    {page, (black ? QStringLiteral("黑板 第%1页") : QStringLiteral("白板 第%1页")).arg(n)});
+            if (!stored[size_t(n)] || stored[size_t(n)]->Empty()) continue;
+            if (blank.isNull() && toolbar.PaintBlankPage) toolbar.PaintBlankPage(black, blank);
+            if (blank.isNull()) continue;
+            pages.push_back(StoredPage(toolbar, black, n, blank, title));
         }
     }
     return pages;
 }
 
-void WritePdfFile(const QString& fileName, std::vector<PdfWriter::Page> pages,
+std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarState& toolbar) {
+    std::vector<PdfWriter::Page> whole;
+    for (const LessonPage& page : LessonPagesToWrite(surface, toolbar)) whole.push_back(Whole(page));
+    return whole;
+}
+
+void WritePdfFile(const QString& fileName, std::vector<LessonPage> pages,
                   std::function<void(const QString& error)> done) {
     OffGuiThread(
         [fileName, pages] {
-            const QByteArray bytes = PdfWriter::Write(pages);
+            std::vector<PdfWriter::Page> whole;
+            for (const LessonPage& page : pages) whole.push_back(Whole(page));
+            const QByteArray bytes = PdfWriter::Write(whole);
             if (bytes.isEmpty()) return QStringLiteral("图像无法编码");
             QString error;
             if (FileWrite::WriteWholeFile(fileName, bytes, &error)) return QString();

@@ -25,19 +25,29 @@ void CopyToClipboard(DrawingSurface& surface);
 // Told when the menu's copy is chosen with the pointer off: there is no picture yet.
 inline const QString kSwitchOnBeforeCopy = QStringLiteral("请先启动电子教鞭，再复制到剪贴板。");
 
-// The full picture of board page n (1..5) of the black or the white board as stored
-// in the toolbar, or a null image for a page never drawn on. The page a surface shows
-// lives in that surface's picture, not here.
-QImage StoredBoardPage(const ToolbarState& toolbar, bool black, int n);
+// A page of the PDF as the GUI thread hands it over: a picture and, for a stored board
+// page, the tiles drawn over its blank page. Making the page whole costs a frame's copy
+// (ten of them for a full lesson), so it is left to the worker.
+struct LessonPage {
+    QImage picture;                                // shared, only read
+    std::vector<std::pair<QRect, QImage>> drawn;  // laid over picture, in order
+    QString title;                                // the page's name in the outline
+};
+// Any thread: the page as it is to be shown.
+PdfWriter::Page Whole(const LessonPage& page);
 
 // The PDF's pages in their order: the annotated screen ("屏幕"), then each board page
-// drawn on, 白板 1–5 and then 黑板 1–5 ("白板 第1页" …).
+// drawn on, 白板 1–5 and then 黑板 1–5 ("白板 第1页" …). Costs what was drawn, not a
+// frame a page.
+std::vector<LessonPage> LessonPagesToWrite(DrawingSurface& surface, const ToolbarState& toolbar);
+// The same pages made whole (tests and benchmarks).
 std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarState& toolbar);
 
-// Encodes pages and writes them as fileName through platform/FileWrite, off the GUI
-// thread; then done runs on the GUI thread with an empty error on success, else the
-// reason in the teacher's words. A failure leaves any old file as it was.
-void WritePdfFile(const QString& fileName, std::vector<PdfWriter::Page> pages,
+// Makes the pages whole, encodes them and writes them as fileName through
+// platform/FileWrite, off the GUI thread; then done runs on the GUI thread with an empty
+// error on success, else the reason in the teacher's words. A failure leaves any old
+// file as it was.
+void WritePdfFile(const QString& fileName, std::vector<LessonPage> pages,
                   std::function<void(const QString& error)> done);
 
 // For tests: returns once every copy and PDF started has finished and its result has
