@@ -533,6 +533,8 @@ void DrawingSurface::AbandonTouchStroke() {
     PressUnderWay = false;
     DragAbandoned = false;
     StrokeAborted = false;
+    // Nothing is held back at rest: the next stroke, of whatever tool, is recorded.
+    RecordHistory = true;
     if (!start.noted) return;  // the selection took the press, and has put its piece back
     if (start.recorded) {
         // Everything since the recorded state is the stroke's.
