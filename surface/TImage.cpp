@@ -277,7 +277,6 @@ void TImage::TouchEvent(QTouchEvent* event) {
 
     if (event->type() == QEvent::TouchCancel) {
         if (touch_ == Touch::Stroke && OnGestureBegin) OnGestureBegin();
-        if (touch_ != Touch::None && OnGestureEnd) OnGestureEnd();
         touch_ = Touch::None;
         return;
     }
@@ -317,7 +316,6 @@ void TImage::TouchEvent(QTouchEvent* event) {
     if (touch_ != Touch::Gesture) return;
     if (event->type() == QEvent::TouchEnd || down == 0) {
         touch_ = Touch::None;
-        if (OnGestureEnd) OnGestureEnd();
         return;
     }
     // One finger left of a gesture moves nothing; the gesture goes on when another lands.

@@ -63,14 +63,13 @@ public:
     // Within OnMouseDown and the rest of its stroke: the press came from a finger.
     bool TouchStroke() const { return touch_ == Touch::Stroke; }
     // A second finger landed (or the window system took the touches back): a stroke
-    // the first finger began is to go as if it never was. No release follows it.
+    // the first finger began is to go as if it never was. No release follows it, and
+    // nothing more comes of the touch until every finger has lifted.
     std::function<void()> OnGestureBegin;
     // Two fingers or more: their centre in pixels of the parent and their spread (mean
     // distance from the centre) in pixels; restart when the set of fingers changed, so
     // their places are not to be compared with the last ones.
     std::function<void(QPointF centre, double spread, bool restart)> OnGesture;
-    // The last finger of a gesture lifted.
-    std::function<void()> OnGestureEnd;
     // A pen's eraser end touched (true, before its press) or lifted (false, after its
     // release).
     std::function<void(bool touching)> OnEraser;
