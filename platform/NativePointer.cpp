@@ -89,7 +89,8 @@ std::optional<QPoint> RootPixel(const void* xcbEvent, int xinputOpcode) {
             const auto* e = reinterpret_cast<const xcb_input_touch_begin_event_t*>(event);
             return QPoint(PixelOf(e->root_x), PixelOf(e->root_y));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -489,7 +489,7 @@ void DrawingSurface::NoteTouchStrokeStart() {
     touchStart_.recorded = history.Showing(Toolbar().HistoryCount) && !history.Drawn();
     // Drawn on since the last recorded state (a selection's operations, a figure of
     // several clicks): only a copy knows the picture as it is now. Rare, and a copy of a
-    // screen costs a few milliseconds.
+    // 4K screen costs about a hundredth of a second.
     touchStart_.picture = touchStart_.recorded ? QImage() : Picture().Image().copy();
 }
 

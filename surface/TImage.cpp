@@ -1,13 +1,13 @@
 #include "surface/TImage.h"
 
+#include <QLineF>
 #include <QMouseEvent>
-#include <QTabletEvent>
-#include <QTouchEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QTimer>
-#include <QLineF>
+#include <QTouchEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -187,8 +187,10 @@ bool MadeFromTouchOrPen(const QMouseEvent& event) {
         case QInputDevice::DeviceType::TouchScreen:
         case QInputDevice::DeviceType::Stylus:
         case QInputDevice::DeviceType::Airbrush:
-        case QInputDevice::DeviceType::Puck: return true;
-        default: return false;
+        case QInputDevice::DeviceType::Puck:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -251,7 +253,8 @@ bool TImage::event(QEvent* event) {
             TouchEvent(static_cast<QTouchEvent*>(event));
             event->accept();
             return true;
-        default: break;
+        default:
+            break;
     }
     return QWidget::event(event);
 }
@@ -328,10 +331,10 @@ void TImage::TouchEvent(QTouchEvent* event) {
     for (const QEventPoint& p : points)
         if (p.state() != QEventPoint::Released) spread += QLineF(centre, p.scenePosition()).length();
     spread /= down;
-    const bool restart = down != gestureFingers_ ||
-                         std::any_of(points.begin(), points.end(), [](const QEventPoint& p) {
-                             return p.state() == QEventPoint::Pressed || p.state() == QEventPoint::Released;
-                         });
+    const bool restart =
+        down != gestureFingers_ || std::any_of(points.begin(), points.end(), [](const QEventPoint& p) {
+            return p.state() == QEventPoint::Pressed || p.state() == QEventPoint::Released;
+        });
     gestureFingers_ = down;
     if (OnGesture) OnGesture(centre * PixelRatio, spread * PixelRatio, restart);
 }
@@ -370,6 +373,7 @@ void TImage::tabletEvent(QTabletEvent* event) {
             if (std::exchange(eraserDown_, false) && OnEraser) OnEraser(false);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }

@@ -69,8 +69,10 @@ TEST(NativePointerTest, ReadsTheRootPixelOfEachPointerPenAndTouchEvent) {
         {"core motion sent by a client", bytesOf(coreMotion), QPoint(7, 9)},
         {"key press", bytesOf(key), std::nullopt},
         {"pointer press", bytesOf(XiEvent<Pointer>(XCB_INPUT_BUTTON_PRESS, 301, 401)), QPoint(301, 401)},
-        {"pen motion between pixels", bytesOf(XiEvent<Pointer>(XCB_INPUT_MOTION, 1919.75, 0.5)), QPoint(1919, 0)},
-        {"pointer release", bytesOf(XiEvent<Pointer>(XCB_INPUT_BUTTON_RELEASE, 3839, 2159)), QPoint(3839, 2159)},
+        {"pen motion between pixels", bytesOf(XiEvent<Pointer>(XCB_INPUT_MOTION, 1919.75, 0.5)),
+         QPoint(1919, 0)},
+        {"pointer release", bytesOf(XiEvent<Pointer>(XCB_INPUT_BUTTON_RELEASE, 3839, 2159)),
+         QPoint(3839, 2159)},
         {"touch begin", bytesOf(XiEvent<Touch>(XCB_INPUT_TOUCH_BEGIN, 640.5, 360.25)), QPoint(640, 360)},
         {"touch update", bytesOf(XiEvent<Touch>(XCB_INPUT_TOUCH_UPDATE, 641, 361)), QPoint(641, 361)},
         {"touch end", bytesOf(XiEvent<Touch>(XCB_INPUT_TOUCH_END, 2, 3)), QPoint(2, 3)},
@@ -80,10 +82,11 @@ TEST(NativePointerTest, ReadsTheRootPixelOfEachPointerPenAndTouchEvent) {
         {"XInput enter", bytesOf(XiEvent<Pointer>(XCB_INPUT_ENTER, 10, 10)), std::nullopt},
         {"raw motion", bytesOf(XiEvent<Pointer>(XCB_INPUT_RAW_MOTION, 10, 10)), std::nullopt},
         {"touch ownership", bytesOf(XiEvent<Touch>(XCB_INPUT_TOUCH_OWNERSHIP, 10, 10)), std::nullopt},
-        {"another extension's generic event", bytesOf(XiEvent<Pointer>(XCB_INPUT_MOTION, 10, 10, kXInput + 1)),
-         std::nullopt},
+        {"another extension's generic event",
+         bytesOf(XiEvent<Pointer>(XCB_INPUT_MOTION, 10, 10, kXInput + 1)), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(NativePointer::RootPixel(c.bytes.data(), kXInput), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(NativePointer::RootPixel(c.bytes.data(), kXInput), c.expected) << c.name;
     // A server without XInput: its generic events are never read as XInput's.
     const Pointer motion = XiEvent<Pointer>(XCB_INPUT_MOTION, 10, 10);
     EXPECT_EQ(NativePointer::RootPixel(&motion, -1), std::nullopt);
