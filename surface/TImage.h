@@ -66,9 +66,10 @@ public:
     // the first finger began is to go as if it never was. No release follows it, and
     // nothing more comes of the touch until every finger has lifted.
     std::function<void()> OnGestureBegin;
-    // Two fingers or more: their centre in pixels of the parent and their spread (mean
-    // distance from the centre) in pixels; restart when the set of fingers changed, so
-    // their places are not to be compared with the last ones.
+    // Two fingers or more: their centre in pixels of the window (which stays put while
+    // the picture moves under the fingers) and their spread (mean distance from the
+    // centre) in pixels; restart when the set of fingers changed, so their places are
+    // not to be compared with the last ones.
     std::function<void(QPointF centre, double spread, bool restart)> OnGesture;
     // A pen's eraser end touched (true, before its press) or lifted (false, after its
     // release).
