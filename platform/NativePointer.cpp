@@ -1,6 +1,7 @@
 #include "platform/NativePointer.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -29,33 +30,12 @@ Noted& Recent() {
     return noted;
 }
 
-// XInput 2 device events: press 4, release 5, motion 6. In xcb's layout the root
-// position (16.16 fixed point) follows the full sequence number, at byte 36.
-constexpr int kXiButtonPress = 4;
-constexpr int kXiMotion = 6;
-constexpr int kXiRootX = 36;
-
 class PointerFilter : public QAbstractNativeEventFilter {
 public:
     explicit PointerFilter(int xinputOpcode) : xinput_(xinputOpcode) {}
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int type = event->response_type & 0x7F;
-        if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE || type == XCB_MOTION_NOTIFY) {
-            // The three share their layout up to the root position.
-            auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
-            Note(QPoint(e->root_x, e->root_y));
-        } else if (type == XCB_GE_GENERIC && xinput_ >= 0) {
-            auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-            if (ge->extension != xinput_) return false;
-            if (ge->event_type < kXiButtonPress || ge->event_type > kXiMotion) return false;
-            const auto* bytes = reinterpret_cast<const unsigned char*>(event);
-            qint32 x = 0, y = 0;
-            std::memcpy(&x, bytes + kXiRootX, 4);
-            std::memcpy(&y, bytes + kXiRootX + 4, 4);
-            Note(QPoint(int(std::floor(x / 65536.0)), int(std::floor(y / 65536.0))));
-        }
+        if (const std::optional<QPoint> pixel = RootPixel(message, xinput_)) Note(*pixel);
         return false;
     }
 
@@ -64,13 +44,14 @@ private:
 };
 
 int XInputOpcode(xcb_connection_t* connection) {
-    static const char kName[] = "XInputExtension";
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
-        connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr);
-    const int opcode = reply && reply->present ? reply->major_opcode : -1;
-    free(reply);
-    return opcode;
+    // The reply belongs to xcb.
+    const xcb_query_extension_reply_t* reply = xcb_get_extension_data(connection, &xcb_input_id);
+    return reply && reply->present ? reply->major_opcode : -1;
 }
+
+// XInput's places are 16.16 fixed point; a touch may lie between pixels, and stands on
+// the one it lies in.
+int PixelOf(xcb_input_fp1616_t fixed) { return int(std::floor(fixed / 65536.0)); }
 
 }  // namespace
 
@@ -81,6 +62,36 @@ void Watch() {
     if (!connection) return;
     filter = new PointerFilter(XInputOpcode(connection));
     QCoreApplication::instance()->installNativeEventFilter(filter);
+}
+
+std::optional<QPoint> RootPixel(const void* xcbEvent, int xinputOpcode) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    const int type = event->response_type & 0x7F;
+    if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE || type == XCB_MOTION_NOTIFY) {
+        // The three share their layout up to the root position.
+        const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+        return QPoint(e->root_x, e->root_y);
+    }
+    if (type != XCB_GE_GENERIC || xinputOpcode < 0) return std::nullopt;
+    const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (ge->extension != xinputOpcode) return std::nullopt;
+    switch (ge->event_type) {
+        // A pen's events are the pointer's, from its own device.
+        case XCB_INPUT_BUTTON_PRESS:
+        case XCB_INPUT_BUTTON_RELEASE:
+        case XCB_INPUT_MOTION: {
+            const auto* e = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+            return QPoint(PixelOf(e->root_x), PixelOf(e->root_y));
+        }
+        case XCB_INPUT_TOUCH_BEGIN:
+        case XCB_INPUT_TOUCH_UPDATE:
+        case XCB_INPUT_TOUCH_END: {
+            const auto* e = reinterpret_cast<const xcb_input_touch_begin_event_t*>(event);
+            return QPoint(PixelOf(e->root_x), PixelOf(e->root_y));
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 void Note(const QPoint& rootPixels) {
@@ -106,6 +117,29 @@ std::optional<QPoint> OnScreen(const QPoint& global, const QScreen* screen) {
             return pixels;
     }
     return std::nullopt;
+}
+
+QPoint OnScreen(const QPointF& global, const QScreen* screen) {
+    if (!screen) return OnScreen(global, QPoint(), 1.0);
+    return OnScreen(global, screen->geometry().topLeft(), screen->devicePixelRatio());
+}
+
+QPoint OnScreen(const QPointF& global, const QPoint& origin, double ratio) {
+    const QPointF place = QPointF(origin) + (global - QPointF(origin)) * ratio;
+    // Qt divided the window system's pixels by the ratio: a whole pixel may come back a
+    // hair below itself.
+    constexpr double kHair = 1e-6;
+    const QPoint named(int(std::floor(place.x() + kHair)), int(std::floor(place.y() + kHair)));
+    if (ratio == 1.0) return named - origin;
+    // A noted pixel within a desktop unit of Qt's place is the one the window system
+    // gave: Qt may have rounded its place on the way.
+    const Noted& noted = Recent();
+    for (int i = 1; i <= noted.count; ++i) {
+        const QPoint pixels = noted.at[(noted.next - i + kKept) % kKept];
+        if (std::abs(pixels.x() - place.x()) < ratio && std::abs(pixels.y() - place.y()) < ratio)
+            return pixels - origin;
+    }
+    return named - origin;
 }
 
 }  // namespace NativePointer

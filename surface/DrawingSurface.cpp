@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "platform/NativePointer.h"
@@ -160,6 +163,12 @@ DrawingSurface::DrawingSurface(QWidget* owner, const QImage& captured)
     Image1->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         Image1MouseUp(b, m, x, y);
     };
+    Image1->AcceptPenAndTouch();
+    Image1->OnGestureBegin = [this] { AbandonTouchStroke(); };
+    Image1->OnGesture = [this](QPointF centre, double spread, bool restart) {
+        TouchGesture(centre, spread, restart);
+    };
+    Image1->OnEraser = [this](bool touching) { PenEraser(touching); };
 
     FormCreate(captured);
 }
@@ -454,6 +463,7 @@ bool DrawingSurface::RunToolStep(const Tool* tool, Step step) {
 }
 
 void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    touchStart_ = {};
     MapPointer(X, Y);
     PressPoint = PrevPoint = MoveOrigin = MovePoint = CurPoint;
     SyncParameterPanels(Toolbar().CurrentTool);
@@ -475,7 +485,100 @@ void DrawingSurface::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int
             return;
         }
     }
+    if (Image1->TouchStroke()) NoteTouchStrokeStart();
     if (const Tool* tool = ToolFor(Toolbar().CurrentTool)) RunToolStep(tool, [&] { tool->Press(*this); });
+}
+
+void DrawingSurface::NoteTouchStrokeStart() {
+    THistoryRing& history = Toolbar().History;
+    touchStart_.noted = true;
+    touchStart_.recorded = history.Showing(Toolbar().HistoryCount) && !history.Drawn();
+    // Drawn on since the last recorded state (a selection's operations, a figure of
+    // several clicks): only a copy knows the picture as it is now. Rare, and a copy of a
+    // 4K screen costs about a hundredth of a second.
+    touchStart_.picture = touchStart_.recorded ? QImage() : Picture().Image().copy();
+}
+
+namespace {
+// The rows and columns where two pictures of one size differ; empty where they do not.
+QRect Differing(const QImage& a, const QImage& b) {
+    const int w = a.width();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(ra, rb, size_t(w) * sizeof(QRgb)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int l = 0;
+        while (ra[l] == rb[l]) ++l;
+        int r = w - 1;
+        while (ra[r] == rb[r]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}  // namespace
+
+void DrawingSurface::AbandonTouchStroke() {
+    const TouchStrokeStart start = std::exchange(touchStart_, {});
+    if (!ButtonDown && !PressUnderWay) return;
+    Label3->hide();
+    Panel4->hide();
+    // What the stroke drew, and the picture just before the tools take their part off.
+    QRect drawn;
+    QImage drawnPicture;
+    if (start.noted && !start.recorded && start.picture.size() == Picture().Image().size()) {
+        drawn = Differing(start.picture, Picture().Image());
+        drawnPicture = Picture().Image().copy(drawn);
+    }
+    // The tool takes its preview and any half-built figure off, as an undo would.
+    AbandonFigure();
+    ButtonDown = false;
+    PressUnderWay = false;
+    DragAbandoned = false;
+    StrokeAborted = false;
+    // Nothing is held back at rest: the next stroke, of whatever tool, is recorded.
+    RecordHistory = true;
+    if (!start.noted) return;  // the selection took the press, and has put its piece back
+    if (start.recorded) {
+        // Everything since the recorded state is the stroke's.
+        RestoreRecorded(Picture().Image().rect());
+        return;
+    }
+    if (drawn.isEmpty()) return;
+    // The stroke's pixels that the tool left as they were go back to the press's;
+    // where the tool itself put something back (the marks of earlier clicks) stays so.
+    QImage& image = Picture().Image();
+    Canvas().Keep(drawn);
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        const auto* before = reinterpret_cast<const QRgb*>(start.picture.constScanLine(y));
+        const auto* stroke = reinterpret_cast<const QRgb*>(drawnPicture.constScanLine(y - drawn.top()));
+        auto* now = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = drawn.left(); x <= drawn.right(); ++x)
+            if (now[x] == stroke[x - drawn.left()]) now[x] = before[x];
+    }
+    Canvas().AddDamage(drawn);
+}
+
+void DrawingSurface::PenEraser(bool touching) {
+    constexpr int kSmallEraser = 66;
+    if (touching) {
+        if (eraserTookOver_ || Toolbar().CurrentTool == kSmallEraser) return;
+        eraserTookOver_ = Toolbar().CurrentTool;
+        Toolbar().CurrentTool = kSmallEraser;
+        ToolChanged(eraserTookOver_);
+        return;
+    }
+    if (!eraserTookOver_) return;
+    // Unless the teacher chose another tool meanwhile.
+    if (Toolbar().CurrentTool == kSmallEraser) {
+        Toolbar().CurrentTool = eraserTookOver_;
+        ToolChanged(kSmallEraser);
+        SyncParameterPanels(Toolbar().CurrentTool);
+    }
+    eraserTookOver_ = 0;
 }
 
 void DrawingSurface::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
@@ -511,6 +614,7 @@ void DrawingSurface::Image1MouseMove(Qt::KeyboardModifiers, int X, int Y) {
 }
 
 void DrawingSurface::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    touchStart_ = {};
     Label3->hide();
     Panel125->setVisible(Toolbar().CurrentTool == 125);
     PressUnderWay = false;

@@ -107,6 +107,14 @@ public:
     // Undo, redo, clear-all and switch-off: the current tool drops its half-built
     // figure, and a drag in progress ends without a release step.
     void AbandonFigure();
+    // A second finger landed while one finger's stroke was under way (or the window
+    // system took the touch back): the stroke goes as an undo would take a half-built
+    // figure, its preview with it, and leaves the picture as it was at its press;
+    // nothing is recorded and no release follows.
+    void AbandonTouchStroke();
+    // A pen's eraser end touched (true) or lifted (false): it erases as the small eraser
+    // does, and the tool in use comes back when it lifts.
+    void PenEraser(bool touching);
     // Puts the newest recorded picture back within box: a multi-click figure, which
     // records nothing until it is complete, takes itself off the picture this way.
     void RestoreRecorded(const QRect& box);
@@ -143,6 +151,10 @@ public:
     void Zoom100();
     void Pan(int dx, int dy);
     void SetViewSize(int w, int h);
+    // Two fingers on the picture: their centre (in pixels of the form) drags the view,
+    // and their spread, grown or shrunk past a step since the last one, zooms in or out
+    // one step. Restart: the fingers changed, nothing is compared with before.
+    void TouchGesture(QPointF centre, double spread, bool restart);
 
     // Keys on the surface.
     void FormKeyDown(int key);
@@ -178,6 +190,23 @@ private:
     QSet<QFrame*> panelsRestored_;
     void EndDrag();
     void DismissSelection();
+    // The picture as a finger's stroke found it, taken before the tool's press step.
+    void NoteTouchStrokeStart();
+    struct TouchStrokeStart {
+        bool noted = false;
+        // The picture showed its newest recorded state: that state is the one to go back to.
+        bool recorded = false;
+        QImage picture;  // otherwise, the picture itself
+    };
+    TouchStrokeStart touchStart_;
+    // The tool the eraser end took over from; 0 while it is not down.
+    int eraserTookOver_ = 0;
+    struct Gesture {
+        QPointF centre;
+        double spread = 0;
+        QPoint viewAt;  // Image1's place when the centre was there
+    };
+    Gesture gesture_;
 
     struct StateBase {
         virtual ~StateBase() = default;

@@ -1,10 +1,14 @@
 #include "surface/TImage.h"
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QTimer>
+#include <QTouchEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -174,7 +178,25 @@ void TImage::PaintArea(QPainter& p, const QRect& area) {
     }
 }
 
+namespace {
+// Qt makes mouse events of the touches and pens a control leaves to it; the picture
+// takes those itself, at once, and must not see them a second time.
+bool MadeFromTouchOrPen(const QMouseEvent& event) {
+    if (event.source() == Qt::MouseEventSynthesizedByQt) return true;
+    switch (event.deviceType()) {
+        case QInputDevice::DeviceType::TouchScreen:
+        case QInputDevice::DeviceType::Stylus:
+        case QInputDevice::DeviceType::Airbrush:
+        case QInputDevice::DeviceType::Puck:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void TImage::mousePressEvent(QMouseEvent* event) {
+    if (penAndTouch_ && MadeFromTouchOrPen(*event)) return;
     pressedInside_ = true;
     if (OnMouseDown) {
         const QPoint pos = PointerAt(*event);
@@ -183,6 +205,7 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
+    if (penAndTouch_ && MadeFromTouchOrPen(*event)) return;
     if (OnMouseMove) {
         const QPoint pos = PointerAt(*event);
         OnMouseMove(event->buttons() & Qt::LeftButton ? Qt::LeftButton : Qt::NoButton, event->modifiers(),
@@ -191,6 +214,7 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (penAndTouch_ && MadeFromTouchOrPen(*event)) return;
     const QPoint pos = PointerAt(*event);
     if (OnMouseUp) OnMouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
     if (pressedInside_ && rect().contains(event->position().toPoint()) && OnClick) OnClick();
@@ -202,4 +226,154 @@ void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
         OnDblClick();
     else
         mousePressEvent(event);
+}
+
+void TImage::AcceptPenAndTouch() {
+    penAndTouch_ = true;
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+QPoint TImage::PixelAt(const QPointF& position, const QPointF& global) const {
+    const QScreen* on = screen();
+    if (PixelRatio == 1.0 || !on) {
+        constexpr double kHair = 1e-6;
+        return QPoint(int(std::floor(position.x() + kHair)), int(std::floor(position.y() + kHair)));
+    }
+    const QPoint origin = mapToGlobal(QPoint(0, 0)) - on->geometry().topLeft();
+    return NativePointer::OnScreen(global, on) - QPoint(ToPixels(origin.x()), ToPixels(origin.y()));
+}
+
+bool TImage::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (!penAndTouch_) break;
+            TouchEvent(static_cast<QTouchEvent*>(event));
+            event->accept();
+            return true;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+// One finger draws from the moment it lands: waiting to see whether a second follows
+// would put the line behind the finger. A second one turns the touch into a gesture
+// for as long as any finger stays on the picture.
+void TImage::TouchEvent(QTouchEvent* event) {
+    const QList<QEventPoint>& points = event->points();
+    int down = 0;
+    QPointF centre;
+    for (const QEventPoint& p : points)
+        if (p.state() != QEventPoint::Released) {
+            ++down;
+            centre += p.scenePosition();
+        }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    auto strokePoint = [&]() -> const QEventPoint* {
+        for (const QEventPoint& p : points)
+            if (p.id() == strokeFinger_) return &p;
+        return nullptr;
+    };
+
+    if (event->type() == QEvent::TouchCancel) {
+        if (touch_ == Touch::Stroke && OnGestureBegin) OnGestureBegin();
+        touch_ = Touch::None;
+        return;
+    }
+    if (touch_ == Touch::None && event->type() != QEvent::TouchEnd) {
+        if (down == 1) {
+            touch_ = Touch::Stroke;
+            for (const QEventPoint& p : points)
+                if (p.state() != QEventPoint::Released) strokeFinger_ = p.id();
+            const QEventPoint* p = strokePoint();
+            strokeAt_ = PixelAt(p->position(), p->globalPosition());
+            if (OnMouseDown) OnMouseDown(Qt::LeftButton, modifiers, strokeAt_.x(), strokeAt_.y());
+            return;
+        }
+        if (down >= 2) {
+            touch_ = Touch::Gesture;
+            gestureFingers_ = 0;
+        }
+    }
+    if (touch_ == Touch::Stroke && down >= 2) {
+        // The stroke goes before anything of the gesture happens.
+        if (OnGestureBegin) OnGestureBegin();
+        touch_ = Touch::Gesture;
+        gestureFingers_ = 0;
+    }
+    if (touch_ == Touch::Stroke) {
+        const QEventPoint* p = strokePoint();
+        if (p) strokeAt_ = PixelAt(p->position(), p->globalPosition());
+        if (!p || p->state() == QEventPoint::Released || event->type() == QEvent::TouchEnd) {
+            touch_ = Touch::None;
+            if (OnMouseUp) OnMouseUp(Qt::LeftButton, modifiers, strokeAt_.x(), strokeAt_.y());
+            if (p && rect().contains(p->position().toPoint()) && OnClick) OnClick();
+        } else if (p->state() == QEventPoint::Updated && OnMouseMove) {
+            OnMouseMove(Qt::LeftButton, modifiers, strokeAt_.x(), strokeAt_.y());
+        }
+        return;
+    }
+    if (touch_ != Touch::Gesture) return;
+    if (event->type() == QEvent::TouchEnd || down == 0) {
+        touch_ = Touch::None;
+        return;
+    }
+    // One finger left of a gesture moves nothing; the gesture goes on when another lands.
+    if (down < 2) {
+        gestureFingers_ = down;
+        return;
+    }
+    centre /= down;
+    double spread = 0;
+    for (const QEventPoint& p : points)
+        if (p.state() != QEventPoint::Released) spread += QLineF(centre, p.scenePosition()).length();
+    spread /= down;
+    const bool restart =
+        down != gestureFingers_ || std::any_of(points.begin(), points.end(), [](const QEventPoint& p) {
+            return p.state() == QEventPoint::Pressed || p.state() == QEventPoint::Released;
+        });
+    gestureFingers_ = down;
+    if (OnGesture) OnGesture(centre * PixelRatio, spread * PixelRatio, restart);
+}
+
+void TImage::tabletEvent(QTabletEvent* event) {
+    // Any other control lets Qt make mouse events of the pen.
+    if (!penAndTouch_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint at = PixelAt(event->position(), event->globalPosition());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    switch (event->type()) {
+        case QEvent::TabletPress: {
+            if (penButton_ != Qt::NoButton) return;  // a second button while one is held
+            penHeld_ = event->button();
+            eraserDown_ = event->pointerType() == QPointingDevice::PointerType::Eraser;
+            // The tip and the eraser end draw as the left button does; a side button
+            // stands for the right one.
+            penButton_ = eraserDown_ || event->button() == Qt::LeftButton ? Qt::LeftButton : Qt::RightButton;
+            if (eraserDown_ && OnEraser) OnEraser(true);
+            pressedInside_ = true;
+            if (OnMouseDown) OnMouseDown(penButton_, modifiers, at.x(), at.y());
+            return;
+        }
+        case QEvent::TabletMove:
+            if (OnMouseMove) OnMouseMove(penButton_, modifiers, at.x(), at.y());
+            return;
+        case QEvent::TabletRelease: {
+            if (penButton_ == Qt::NoButton || event->button() != penHeld_) return;
+            const Qt::MouseButton button = std::exchange(penButton_, Qt::NoButton);
+            if (OnMouseUp) OnMouseUp(button, modifiers, at.x(), at.y());
+            if (pressedInside_ && rect().contains(event->position().toPoint()) && OnClick) OnClick();
+            pressedInside_ = false;
+            if (std::exchange(eraserDown_, false) && OnEraser) OnEraser(false);
+            return;
+        }
+        default:
+            return;
+    }
 }

@@ -4,6 +4,7 @@
 // repaints only the damaged rectangle, mapped through the current stretch.
 
 #include <QElapsedTimer>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "graphics/TBitmap.h"
+
+class QTabletEvent;
+class QTouchEvent;
 
 class TImage : public QWidget {
     Q_OBJECT
@@ -51,6 +55,25 @@ public:
     MouseHandler OnMouseUp;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+    // Touch and pen, for the drawing surface's picture only: any other control leaves
+    // them to Qt, which makes a tap or a pen's touch a click.
+    // One finger, a pen's tip or its eraser end: press, moves and release as the left
+    // button's; a pen's side button as the right one's.
+    void AcceptPenAndTouch();
+    // Within OnMouseDown and the rest of its stroke: the press came from a finger.
+    bool TouchStroke() const { return touch_ == Touch::Stroke; }
+    // A second finger landed (or the window system took the touches back): a stroke
+    // the first finger began is to go as if it never was. No release follows it, and
+    // nothing more comes of the touch until every finger has lifted.
+    std::function<void()> OnGestureBegin;
+    // Two fingers or more: their centre in pixels of the window (which stays put while
+    // the picture moves under the fingers) and their spread (mean distance from the
+    // centre) in pixels; restart when the set of fingers changed, so their places are
+    // not to be compared with the last ones.
+    std::function<void(QPointF centre, double spread, bool restart)> OnGesture;
+    // A pen's eraser end touched (true, before its press) or lifted (false, after its
+    // release).
+    std::function<void(bool touching)> OnEraser;
     // Called once, after the next paint has been handed to the window system.
     std::function<void()> AfterNextPaint;
 
@@ -67,6 +90,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
 
 private:
     // Damage is shown at most once a display frame: a pointer sends events faster than
@@ -76,11 +101,25 @@ private:
     // Paints one rectangle of the exposed region.
     void PaintArea(QPainter& p, const QRect& area);
     QPoint PointerAt(const QMouseEvent& event) const;
+    // A touch's or pen's place, given in fractions of a desktop unit, in pixels.
+    QPoint PixelAt(const QPointF& position, const QPointF& global) const;
+    void TouchEvent(QTouchEvent* event);
 
     TBitmap picture_;
     std::vector<QRect> pendingDamage_;  // pieces, so a thin figure across the screen repaints what it covers
     QTimer frameTimer_;
     QElapsedTimer sinceLastPaint_;
     bool pressedInside_ = false;
+    bool penAndTouch_ = false;
+    // What the fingers on the picture are doing.
+    enum class Touch { None, Stroke, Gesture };
+    Touch touch_ = Touch::None;
+    int strokeFinger_ = -1;
+    QPoint strokeAt_;
+    int gestureFingers_ = 0;
+    // The pen's button held on the picture (none while it hovers), and which end.
+    Qt::MouseButton penButton_ = Qt::NoButton;  // as handed on
+    Qt::MouseButton penHeld_ = Qt::NoButton;    // as the pen reported it
+    bool eraserDown_ = false;
     quint64 wholePaints_ = 0;
 };

@@ -1,6 +1,8 @@
 // Zoom and pan: only Image1's size and place change; the picture's pixels stay
 // as they are and the pointer frame maps back through ScaleX and ScaleY.
 
+#include <cmath>
+
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
 
@@ -8,6 +10,9 @@ namespace {
 // X11 cannot make a window side longer than this; zooming further would also
 // overflow the arithmetic, so zoom in stops there.
 constexpr int kMaxViewSide = 32767;
+// How far two fingers must spread apart (or close in) for one zoom step: a little more
+// than the step itself, so that fingers dragging the view do not zoom it by drifting.
+constexpr double kPinchStep = 1.25;
 }  // namespace
 
 void DrawingSurface::SetViewSize(int w, int h) {
@@ -52,4 +57,30 @@ void DrawingSurface::Zoom100() {
 
 void DrawingSurface::Pan(int dx, int dy) {
     Image1->SetBounds(Image1->Left() + dx, Image1->Top() + dy, Image1->Width(), Image1->Height());
+}
+
+void DrawingSurface::TouchGesture(QPointF centre, double spread, bool restart) {
+    Gesture& g = gesture_;
+    if (!restart) {
+        // The picture follows the fingers' centre, as it follows the pointer in the
+        // move state; counted from where the view was, so no fraction of a pixel is lost.
+        const QPointF moved = centre - g.centre;
+        const QPoint to = g.viewAt + QPoint(int(std::lround(moved.x())), int(std::lround(moved.y())));
+        if (to != QPoint(Image1->Left(), Image1->Top())) {
+            Pan(to.x() - Image1->Left(), to.y() - Image1->Top());
+            if (Image1->Left() != 0 || Image1->Top() != 0) Toolbar().SetZoom100Enabled(true);
+        }
+        bool zoomed = false;
+        if (g.spread > 0 && spread >= g.spread * kPinchStep)
+            zoomed = ZoomIn();
+        else if (g.spread > 0 && spread <= g.spread / kPinchStep) {
+            ZoomOut();
+            zoomed = true;
+        }
+        // A step moves the view itself: the drag goes on from there.
+        if (!zoomed) return;
+    }
+    g.centre = centre;
+    g.spread = spread;
+    g.viewAt = QPoint(Image1->Left(), Image1->Top());
 }
