@@ -337,7 +337,7 @@ std::vector<Source> StateSources(DrawingSurface& s, const ToolbarState& t) {
     const bool onBoard = s.SurfaceMode != QLatin1String("normal");
     const QImage screen = onBoard ? (s.SavedScreen ? s.SavedScreen->Image() : QImage()) : s.Picture().Image();
     if (!screen.isNull())
-        sources.push_back({kPicture, screen.cacheKey(), [screen] { return screen; }, capture});
+        sources.push_back({kPicture, screen.cacheKey(), [screen] { return screen; }, capture, nullptr, {}});
     for (const bool black : {false, true}) {
         const auto& pages = black ? t.BlackboardPages : t.WhiteboardPages;
         const int current = black ? t.BlackboardPage : t.WhiteboardPage;
@@ -347,7 +347,7 @@ std::vector<Source> StateSources(DrawingSurface& s, const ToolbarState& t) {
             if (shown && n == current) {
                 const QImage page = s.Picture().Image();
                 sources.push_back({PageFile(black, n), page.cacheKey(), [page] { return page; },
-                                   s.Image2->Picture().Image()});
+                                   s.Image2->Picture().Image(), nullptr, {}});
             } else if (const PageTiles* tiles = pages[size_t(n)].get(); tiles && !tiles->Empty()) {
                 DrawingSurface* surface = &s;
                 sources.push_back({PageFile(black, n), qint64(tiles->Stamp()),

@@ -275,7 +275,9 @@ TEST(DialogFoldersTest, StartInThePicturesFolderThenWhereTheTeacherSaved) {
                           Case{"", "home/Pictures", "home/Pictures"}}) {
         SCOPED_TRACE(c.userDirs);
         userDirs(c.userDirs);
-        if (*c.makeDir) ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromUtf8(c.makeDir))));
+        if (*c.makeDir) {
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromUtf8(c.makeDir))));
+        }
         const QString expected = dir.filePath(QString::fromUtf8(c.expected));
         EXPECT_EQ(PicturesFolder(), expected);
         EXPECT_EQ(SaveStartFolder(), expected);
