@@ -323,6 +323,79 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int penWidt
     }
 }
 
+// Both ends of a segment within this of the picture: no end is then brought in
+// (kFarEnd), whatever part of the picture the segment's box covers.
+bool NearPicture(const QImage& image, const std::vector<Vertex>& thin) {
+    constexpr int kNear = 1 << 16;
+    const QRect near = image.rect().adjusted(-kNear, -kNear, kNear, kNear);
+    for (const Vertex& v : thin)
+        if (!near.contains(v.x, v.y)) return false;
+    return true;
+}
+
+// The pixels WideStroke gives a segment of two vertices (the band and the pen's dot at
+// each end), found row by row as one run or a few, and set or flipped in the batch
+// within clip: one pass over its area, not one for each piece of it.
+void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWidth, const QRect& clip,
+                    bool toggle) {
+    const int width = std::min(penWidth, kWidestStroke);
+    const QRect area = clip & batch.Box();
+    if (area.isEmpty()) return;
+    // The dot's rows, kept for the next segment of the same width (a curve's hundreds).
+    static thread_local int dotWidth = 0;
+    static thread_local std::vector<std::pair<int, int>> dot;
+    if (dotWidth != width) {
+        dot = graphics_detail::EllipseSpans(width, width);
+        dotWidth = width;
+    }
+    const bool same = a.x == b.x && a.y == b.y;
+    const int top = std::max(area.top(), std::min(a.y, b.y) - width - 2);
+    const int bottom = std::min(area.bottom() + 1, std::max(a.y, b.y) + width + 2);
+    if (top >= bottom) return;
+    // Up to three runs a row: each end's dot and the band.
+    std::vector<std::array<std::pair<long long, long long>, 3>> rows(size_t(bottom - top));
+    std::vector<std::uint8_t> count(size_t(bottom - top), 0);
+    const auto add = [&](int y, long long lo, long long hi) {
+        if (y < top || y >= bottom || lo >= hi) return;
+        const size_t i = size_t(y - top);
+        rows[i][count[i]++] = {lo, hi};
+    };
+    const auto addDot = [&](const Vertex& v) {
+        const int y0 = v.y - width / 2, x0 = v.x - width / 2;
+        for (int r = std::max(0, top - y0); r < width && y0 + r < bottom; ++r)
+            add(y0 + r, (long long)x0 + dot[size_t(r)].first, (long long)x0 + dot[size_t(r)].second);
+    };
+    addDot(a);
+    if (!same) {
+        addDot(b);
+        QPoint quad[4];
+        BandQuad(a.x, a.y, b.x, b.y, width, quad);
+        Coverage::ConvexRows(quad, 4, top, bottom, [&](int y, long long lo, long long hi) { add(y, lo, hi); });
+    }
+    for (int y = top; y < bottom; ++y) {
+        const size_t i = size_t(y - top);
+        auto& runs = rows[i];
+        const int n = count[i];
+        if (n == 0) continue;
+        std::sort(runs.begin(), runs.begin() + n);
+        long long lo = runs[0].first, hi = runs[0].second;
+        const auto lay = [&] {
+            const long long x0 = std::max<long long>(lo, area.left()), x1 = std::min<long long>(hi, area.right() + 1);
+            if (x0 < x1) batch.PenRun(y, int(x0), int(x1), toggle);
+        };
+        for (int k = 1; k < n; ++k) {
+            if (runs[size_t(k)].first > hi) {
+                lay();
+                lo = runs[size_t(k)].first;
+                hi = runs[size_t(k)].second;
+            } else {
+                hi = std::max(hi, runs[size_t(k)].second);
+            }
+        }
+        lay();
+    }
+}
+
 void DrawFigure(TCanvas& canvas, const Figure& figure) {
     QImage& image = canvas.Owner().Image();
     if (image.isNull()) return;
@@ -353,6 +426,23 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     const QRectF limit(-1e9, -1e9, 2e9, 2e9);
     const QRect box = (bounds & limit).toAlignedRect() & image.rect();
     if (box.isEmpty()) return;
+
+    // A single segment joining a batch goes straight into it: its pixels are found as
+    // for a figure of its own, and it has no pixel twice, so setting or flipping them
+    // there is what merging its own coverage would do. Ends far out take the general way.
+    if (!fill && outline && figure.thin.size() == 2 && NearPicture(image, figure.thin)) {
+        bool toggle = false;
+        if (Coverage* batch = canvas.Joining(false, toggle)) {
+            const Vertex& a = figure.thin[0];
+            const Vertex& b = figure.thin[1];
+            if (wide)
+                WideSegmentPen(*batch, a, b, pen.Width, box, toggle);
+            else
+                graphics_detail::StrokeSegmentPen(*batch, a.x, a.y, b.x, b.y, box, pen.Style, figure.dashPhase,
+                                                  toggle);
+            return;
+        }
+    }
 
     Coverage coverage(box);
     if (fill) {
@@ -535,27 +625,34 @@ void TCanvas::EndBatch() {
 }
 
 bool TCanvas::Gather(Coverage& coverage, bool brushed) {
-    if (!batching_) return false;
+    bool toggle = false;
+    Coverage* batch = Joining(brushed, toggle);
+    if (!batch) return false;
+    batch->Merge(coverage, toggle);
+    return true;
+}
+
+Coverage* TCanvas::Joining(bool brushed, bool& toggle) {
+    if (!batching_) return nullptr;
     const TPenMode mode = Pen.Mode;
-    const bool toggles = mode == pmXor || mode == pmNotXor || mode == pmNot;
+    toggle = mode == pmXor || mode == pmNotXor || mode == pmNot;
     // Gaps of a patterned pen take the brush colour where the brush is solid, and brush
     // pixels theirs: drawn as they come. Gaps that are left alone join like pen pixels
     // (a dashed curve of hundreds of short lines, drawn as many passes side by side).
     const bool gapsLeftAlone = Pen.Style == psSolid || Brush.Style != bsSolid;
-    const bool joins = (toggles || mode == pmCopy) && gapsLeftAlone && !brushed;
+    const bool joins = (toggle || mode == pmCopy) && gapsLeftAlone && !brushed;
     QImage& image = owner_.Image();
     if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
         EndBatch();
         batching_ = true;
     }
-    if (!joins) return false;
+    if (!joins) return nullptr;
     if (!batch_) {
         batch_ = std::make_unique<Coverage>(image.rect());
         batchMode_ = mode;
         batchPen_ = Pen.Color;
     }
-    batch_->Merge(coverage, toggles);
-    return true;
+    return batch_.get();
 }
 
 void TCanvas::KeepNow(const QRect& area) { prior_.Keep(owner_.Image(), area); }

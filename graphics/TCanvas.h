@@ -188,6 +188,9 @@ public:
     // Used by the figure code: takes the coverage into the batch if one is open and the
     // figure may join it; false when it must be drawn now.
     bool Gather(graphics_detail::Coverage& coverage, bool brushed);
+    // Used by the figure code: the batch's coverage when one is open and the figure may
+    // join it (whether its pixels flip or set the batch's in `toggle`), else null.
+    graphics_detail::Coverage* Joining(bool brushed, bool& toggle);
     // Used by the figure code: mixes a figure's coverage into the bitmap, reports what it
     // touched, and keeps it in the recording if one is open.
     void Lay(graphics_detail::Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style);
