@@ -54,11 +54,13 @@ void Coverage::PenRun(int y, int x0, int x1, bool toggle) {
         const int end = std::min(x1, TileEnd(x0));
         std::uint8_t* d = Cell(x0, y);
         int n = end - x0, i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, d + i, 8);
+        // Sixteen bytes at a time: a wide pen's rows are hundreds long.
+        typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+        for (; i + 16 <= n; i += 16) {
+            Bytes16 w;
+            std::memcpy(&w, d + i, 16);
             w = ~w;
-            std::memcpy(d + i, &w, 8);
+            std::memcpy(d + i, &w, 16);
         }
         for (; i < n; ++i) d[i] = std::uint8_t(~d[i]);
         x0 = end;
@@ -320,12 +322,17 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                             x += 8;
                             continue;
                         }
-                        if (chunk == ~std::uint64_t(0)) {
-                            // Eight pen pixels, as a wide pen's middle is: no test for each.
+                        if (PenBytes(chunk) == chunk) {
+                            // Pen pixels and empty ones only, as a batch holds: mixed
+                            // without a branch for each, which a striped XOR batch would
+                            // mispredict.
                             QRgb* p = d + left + x;
-                            for (int i = 0; i < 8; ++i) p[i] = mix(pen, p[i]) | 0xFF000000u;
-                            first = std::min(first, x);
-                            last = x + 7;
+                            for (int i = 0; i < 8; ++i) {
+                                const QRgb on = QRgb(0) - QRgb(m[x + i] & 1);
+                                p[i] = ((mix(pen, p[i]) | 0xFF000000u) & on) | (p[i] & ~on);
+                            }
+                            first = std::min(first, x + std::countr_zero(chunk) / 8);
+                            last = std::max(last, x + 7 - std::countl_zero(chunk) / 8);
                             x += 8;
                             continue;
                         }
