@@ -454,6 +454,10 @@ struct OutlinePixel {
     const Vertex* curve;  // the vertex the pixel's segment starts at (for its centre)
 };
 
+bool Inside(const QRect& area, long long x, long long y) {
+    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
+}
+
 // Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that may fall
 // inside `area`: visit(k, x, y) for each k of a range narrowed first, so a segment
 // reaching far outside costs nothing (the caller still checks each pixel). The minor
@@ -480,9 +484,10 @@ void WalkSegment(int ax, int ay, int bx, int by, const QRect& area, Visit visit)
     long long k1 = sMajor > 0 ? hiMajor - aMajor : aMajor - loMajor;
     k0 = std::max(k0, 0LL);
     k1 = std::min(k1, n - 1);
+    const bool endsInside = Inside(area, ax, ay) && Inside(area, bx, by);  // then every pixel is
     if (dMinor == 0) {
         if (aMinor < loMinor || aMinor > hiMinor) return;
-    } else {
+    } else if (!endsInside) {
         long double ka = (long double)(loMinor - 1 - aMinor) * n / dMinor;
         long double kb = (long double)(hiMinor + 1 - aMinor) * n / dMinor;
         if (ka > kb) std::swap(ka, kb);
@@ -511,10 +516,6 @@ void WalkSegment(int ax, int ay, int bx, int by, const QRect& area, Visit visit)
             --q;
         }
     }
-}
-
-bool Inside(const QRect& area, int x, int y) {
-    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
 }
 
 void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,

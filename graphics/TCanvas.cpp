@@ -325,11 +325,11 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int penWidt
 
 // Both ends of a segment within this of the picture: no end is then brought in
 // (kFarEnd), whatever part of the picture the segment's box covers.
-bool NearPicture(const QImage& image, const std::vector<Vertex>& thin) {
+bool NearPicture(const QImage& image, std::initializer_list<Vertex> ends) {
     constexpr int kNear = 1 << 16;
-    const QRect near = image.rect().adjusted(-kNear, -kNear, kNear, kNear);
-    for (const Vertex& v : thin)
-        if (!near.contains(v.x, v.y)) return false;
+    for (const Vertex& v : ends)
+        if (v.x < -kNear || v.y < -kNear || v.x >= image.width() + kNear || v.y >= image.height() + kNear)
+            return false;
     return true;
 }
 
@@ -396,6 +396,32 @@ void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWi
     }
 }
 
+// The pixels a figure within bounds may touch, in the picture.
+QRect FigureBox(QRectF bounds, const TPen& pen, const QImage& image) {
+    const double margin = (pen.Width > 1 ? pen.Width / 2.0 : 0.0) + 2.0;
+    bounds.adjust(-margin, -margin, margin, margin);
+    const QRectF limit(-1e9, -1e9, 2e9, 2e9);
+    return (bounds & limit).toAlignedRect() & image.rect();
+}
+
+// A single segment joining a batch goes straight into it: its pixels are found as for
+// a figure of its own (box: its FigureBox), and it has no pixel twice, so setting or
+// flipping them there is what merging its own coverage would do. False when it must be
+// drawn as a figure: no batch it may join, or ends far out.
+bool JoinSegment(TCanvas& canvas, const Vertex& a, const Vertex& b, const QRect& box, long long dashPhase) {
+    const TPen& pen = canvas.Pen;
+    const QImage& image = canvas.Owner().Image();
+    if (pen.Style == psClear || pen.Mode == pmNop || !NearPicture(image, {a, b})) return false;
+    bool toggle = false;
+    Coverage* batch = canvas.Joining(false, toggle);
+    if (!batch) return false;
+    if (pen.Width > 1)
+        WideSegmentPen(*batch, a, b, pen.Width, box, toggle);
+    else
+        graphics_detail::StrokeSegmentPen(*batch, a.x, a.y, b.x, b.y, box, pen.Style, dashPhase, toggle);
+    return true;
+}
+
 void DrawFigure(TCanvas& canvas, const Figure& figure) {
     QImage& image = canvas.Owner().Image();
     if (image.isNull()) return;
@@ -421,28 +447,10 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         }
         bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
     }
-    const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
-    bounds.adjust(-margin, -margin, margin, margin);
-    const QRectF limit(-1e9, -1e9, 2e9, 2e9);
-    const QRect box = (bounds & limit).toAlignedRect() & image.rect();
+    const QRect box = FigureBox(bounds, pen, image);
     if (box.isEmpty()) return;
-
-    // A single segment joining a batch goes straight into it: its pixels are found as
-    // for a figure of its own, and it has no pixel twice, so setting or flipping them
-    // there is what merging its own coverage would do. Ends far out take the general way.
-    if (!fill && outline && figure.thin.size() == 2 && NearPicture(image, figure.thin)) {
-        bool toggle = false;
-        if (Coverage* batch = canvas.Joining(false, toggle)) {
-            const Vertex& a = figure.thin[0];
-            const Vertex& b = figure.thin[1];
-            if (wide)
-                WideSegmentPen(*batch, a, b, pen.Width, box, toggle);
-            else
-                graphics_detail::StrokeSegmentPen(*batch, a.x, a.y, b.x, b.y, box, pen.Style, figure.dashPhase,
-                                                  toggle);
-            return;
-        }
-    }
+    if (!fill && figure.thin.size() == 2 && JoinSegment(canvas, figure.thin[0], figure.thin[1], box, figure.dashPhase))
+        return;
 
     Coverage coverage(box);
     if (fill) {
@@ -593,7 +601,7 @@ void TCanvas::Lay(Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, 
 }
 
 void TCanvas::Record(TCanvasRecording* into) {
-    EndBatch();
+    LayBatch();  // what was gathered so far belongs with what was drawn before
     recording_ = into;
     if (recording_) recording_->Clear();
 }
@@ -611,12 +619,17 @@ bool TCanvas::Unlay(TCanvasRecording& recording) {
 }
 
 void TCanvas::BeginBatch() {
-    EndBatch();
+    ++batchDepth_;
     batching_ = true;
 }
 
 void TCanvas::EndBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ > 0) return;
     batching_ = false;
+    LayBatch();
+}
+
+void TCanvas::LayBatch() {
     if (!batch_) return;
     std::unique_ptr<Coverage> gathered = std::move(batch_);
     const QImage& image = owner_.Image();
@@ -642,10 +655,8 @@ Coverage* TCanvas::Joining(bool brushed, bool& toggle) {
     const bool gapsLeftAlone = Pen.Style == psSolid || Brush.Style != bsSolid;
     const bool joins = (toggle || mode == pmCopy) && gapsLeftAlone && !brushed;
     QImage& image = owner_.Image();
-    if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
-        EndBatch();
-        batching_ = true;
-    }
+    if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect()))
+        LayBatch();
     if (!joins) return nullptr;
     if (!batch_) {
         batch_ = std::make_unique<Coverage>(image.rect());
@@ -677,14 +688,26 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    Figure figure = PolyFigure({penPos_, {x, y}}, false);
+    long long phase = 0;
     if (dashOnward_) {
-        figure.dashPhase = dashPosition_;
+        phase = dashPosition_;
         // A segment uses one pattern pixel for each step along its longer axis.
         dashPosition_ += std::max(std::llabs((long long)x - penPos_.X), std::llabs((long long)y - penPos_.Y));
     }
-    DrawFigure(*this, figure);
+    const TPoint from = penPos_;
     penPos_ = {x, y};
+    // In a batch, thousands of these come together: no figure is built for one.
+    const QImage& image = owner_.Image();
+    if (batching_ && !image.isNull()) {
+        const Vertex a{from.X, from.Y, true}, b{x, y, true};
+        const QRectF bounds(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)),
+                            QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
+        const QRect box = FigureBox(bounds, Pen, image);
+        if (box.isEmpty() || JoinSegment(*this, a, b, box, phase)) return;  // none of it shows, or it joined
+    }
+    Figure figure = PolyFigure({from, {x, y}}, false);
+    figure.dashPhase = phase;
+    DrawFigure(*this, figure);
 }
 
 void TCanvas::BeginDashOnward() {

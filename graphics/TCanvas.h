@@ -149,6 +149,8 @@ public:
     // segments then costs its area, not hundreds of overlapping pen dots mixed one by
     // one. Any other figure, pen or mode first lays down what was gathered. Only figure
     // calls may come in between: nothing else sees the gathered pixels until EndBatch.
+    // Batches nest: the outermost EndBatch lays them (a curve drawn in many passes, each
+    // a batch of its own, is then laid once).
     void BeginBatch();
     void EndBatch();
 
@@ -204,10 +206,13 @@ private:
     int dashOnward_ = 0;
     long long dashPosition_ = 0;  // pixels of pattern already used from penPos_ on
     bool batching_ = false;
+    int batchDepth_ = 0;
     std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:
     TPenMode batchMode_ = pmCopy;
     TColor batchPen_ = 0;
     TCanvasRecording* recording_ = nullptr;
+    // Lays what the batch gathered, if anything; the batch stays open.
+    void LayBatch();
     // Lay without keeping.
     void Show(const graphics_detail::Coverage& coverage, TPenMode mode, TColor pen, TColor brush,
               TBrushStyle style);

@@ -239,3 +239,25 @@ TEST(Batch, FamiliesOfSegmentsLandAsDrawnOneByOneWithTheirDamage) {
         EXPECT_EQ(putBack, before.Image());
     }
 }
+
+TEST(Batch, NestedBatchesAreLaidOnceByTheOutermost) {
+    for (TPenMode mode : {pmCopy, pmNotXor}) {
+        TBitmap alone(240, 160), gathered(240, 160);
+        FillNoise(alone, 4);
+        FillNoise(gathered, 4);
+        for (int pass = 0; pass < 3; ++pass) Segments(alone.Canvas(), 1, psDash, mode);
+        TCanvas& c = gathered.Canvas();
+        {
+            const TCanvasBatch outer(c);
+            for (int pass = 0; pass < 3; ++pass) {
+                const TCanvasBatch inner(c);
+                Segments(c, 1, psDash, mode);
+            }
+            // Nothing is seen before the outermost batch ends.
+            TBitmap untouched(240, 160);
+            FillNoise(untouched, 4);
+            EXPECT_TRUE(DiffBox(untouched.Image(), gathered.Image()).isEmpty()) << int(mode);
+        }
+        EXPECT_TRUE(DiffBox(alone.Image(), gathered.Image()).isEmpty()) << int(mode);
+    }
+}
