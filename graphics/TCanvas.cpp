@@ -352,9 +352,11 @@ void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWi
     const int top = std::max(area.top(), std::min(a.y, b.y) - width - 2);
     const int bottom = std::min(area.bottom() + 1, std::max(a.y, b.y) + width + 2);
     if (top >= bottom) return;
-    // Up to three runs a row: each end's dot and the band.
-    std::vector<std::array<std::pair<long long, long long>, 3>> rows(size_t(bottom - top));
-    std::vector<std::uint8_t> count(size_t(bottom - top), 0);
+    // Up to three runs a row: each end's dot and the band (kept from segment to segment).
+    static thread_local std::vector<std::array<std::pair<long long, long long>, 3>> rows;
+    static thread_local std::vector<std::uint8_t> count;
+    rows.resize(size_t(bottom - top));
+    count.assign(size_t(bottom - top), 0);
     const auto add = [&](int y, long long lo, long long hi) {
         if (y < top || y >= bottom || lo >= hi) return;
         const size_t i = size_t(y - top);
