@@ -322,10 +322,10 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                             x += 8;
                             continue;
                         }
-                        if (PenBytes(chunk) == chunk) {
-                            // Pen pixels and empty ones only, as a batch holds: mixed
-                            // without a branch for each, which a striped XOR batch would
-                            // mispredict.
+                        // Pen pixels and empty ones only, as a batch holds, in both halves
+                        // (more than a thin line's one or two): mixed without a branch for
+                        // each, which a striped XOR batch would mispredict.
+                        if (PenBytes(chunk) == chunk && (chunk >> 32) && std::uint32_t(chunk)) {
                             QRgb* p = d + left + x;
                             for (int i = 0; i < 8; ++i) {
                                 const QRgb on = QRgb(0) - QRgb(m[x + i] & 1);
