@@ -1,7 +1,7 @@
-// One move step of a screen-wide sine with both overtones (at a usual pen and the widest) and of a screen-long spring
-// (the old preview erased, the new one drawn), and the release of the widest sine in a
-// dashed style (as many one-pixel passes as the pen is wide), against one plain copy
-// of a screen-sized bitmap.
+// One move step of a screen-wide sine with both overtones (at a usual pen and the widest)
+// and of a screen-long spring (at a usual pen and the widest; the old preview erased, the
+// new one drawn), and the release of the widest sine in a dashed style (as many one-pixel
+// passes as the pen is wide), against one plain copy of a screen-sized bitmap.
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -605,9 +605,11 @@ void StrokeSegmentPen(Coverage& coverage, int ax, int ay, int bx, int by, const 
         const long long a = row ? ax : ay, b = row ? bx : by, n = std::llabs(b - a), s = b > a ? 1 : -1;
         const long long lo = row ? area.left() : area.top(), hi = row ? area.right() : area.bottom();
         const int across = row ? ay : ax;
-        if (across < (row ? area.top() : area.left()) || across > (row ? area.bottom() : area.right())) return;
+        if (across < (row ? area.top() : area.left()) || across > (row ? area.bottom() : area.right()))
+            return;
         // Pixel k lies at a + s k; the ks inside [lo, hi]:
-        const long long k0 = std::max(0LL, s > 0 ? lo - a : a - hi), k1 = std::min(n - 1, s > 0 ? hi - a : a - lo);
+        const long long k0 = std::max(0LL, s > 0 ? lo - a : a - hi),
+                        k1 = std::min(n - 1, s > 0 ? hi - a : a - lo);
         DashWalk dash(style, phase + k0);
         for (long long k = k0; k <= k1;) {
             const long long len = std::min(dash.Left(), k1 - k + 1);

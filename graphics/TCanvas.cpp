@@ -372,7 +372,8 @@ void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWi
         addDot(b);
         QPoint quad[4];
         BandQuad(a.x, a.y, b.x, b.y, width, quad);
-        Coverage::ConvexRows(quad, 4, top, bottom, [&](int y, long long lo, long long hi) { add(y, lo, hi); });
+        Coverage::ConvexRows(quad, 4, top, bottom,
+                             [&](int y, long long lo, long long hi) { add(y, lo, hi); });
     }
     for (int y = top; y < bottom; ++y) {
         const size_t i = size_t(y - top);
@@ -382,7 +383,8 @@ void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWi
         std::sort(runs.begin(), runs.begin() + n);
         long long lo = runs[0].first, hi = runs[0].second;
         const auto lay = [&] {
-            const long long x0 = std::max<long long>(lo, area.left()), x1 = std::min<long long>(hi, area.right() + 1);
+            const long long x0 = std::max<long long>(lo, area.left()),
+                            x1 = std::min<long long>(hi, area.right() + 1);
             if (x0 < x1) batch.PenRun(y, int(x0), int(x1), toggle);
         };
         for (int k = 1; k < n; ++k) {
@@ -451,7 +453,8 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
     }
     const QRect box = FigureBox(bounds, pen, image);
     if (box.isEmpty()) return;
-    if (!fill && figure.thin.size() == 2 && JoinSegment(canvas, figure.thin[0], figure.thin[1], box, figure.dashPhase))
+    if (!fill && figure.thin.size() == 2 &&
+        JoinSegment(canvas, figure.thin[0], figure.thin[1], box, figure.dashPhase))
         return;
 
     Coverage coverage(box);

@@ -179,14 +179,14 @@ void Segments(TCanvas& c, int width, TPenStyle style, TPenMode mode) {
         c.MoveTo(x1, y1);
         c.LineTo(x2, y2);
     };
-    for (int x = -3; x < 230; x += 2) line(x, 5 + x % 7, x, 140 - x % 11);     // columns, down
+    for (int x = -3; x < 230; x += 2) line(x, 5 + x % 7, x, 140 - x % 11);    // columns, down
     for (int y = 150; y > -4; y -= 3) line(225, y, -20 + y % 5, y);           // rows, leftward
-    line(40, -500000, 40, 500000);                                             // ends far off
-    for (int i = 0; i < 5; ++i) line(100 + i, -37 - 5 * i, 100 + i, 150);      // from above it
-    for (int i = 0; i < 5; ++i) line(300 + 7 * i, 70 + i, -10, 70 + i);         // from right of it
-    line(-400, 30, 700, 31);                                                   // nearly a row
+    line(40, -500000, 40, 500000);                                            // ends far off
+    for (int i = 0; i < 5; ++i) line(100 + i, -37 - 5 * i, 100 + i, 150);     // from above it
+    for (int i = 0; i < 5; ++i) line(300 + 7 * i, 70 + i, -10, 70 + i);       // from right of it
+    line(-400, 30, 700, 31);                                                  // nearly a row
     for (int k = 0; k < 12; ++k) line(10 + 7 * k, 10, 200 - 5 * k, 130 - k);  // diagonals
-    line(60, 60, 60, 60);                                                      // no length
+    line(60, 60, 60, 60);                                                     // no length
     const TCanvasDashOnward onward(c);
     c.MoveTo(5, 100);
     for (int i = 1; i <= 60; ++i) c.LineTo(5 + 4 * i, 100 + int(std::lround(30 * std::sin(i * 0.4))));
@@ -205,8 +205,8 @@ TEST(Batch, FamiliesOfSegmentsLandAsDrawnOneByOneWithTheirDamage) {
         {40, psSolid, pmNotXor}, {3, psSolid, pmNot},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << k.width << " style " << int(k.style) << " mode "
-                                        << int(k.mode));
+        SCOPED_TRACE(testing::Message()
+                     << "width " << k.width << " style " << int(k.style) << " mode " << int(k.mode));
         TBitmap alone(240, 160), gathered(240, 160), before(240, 160);
         for (TBitmap* b : {&alone, &gathered, &before}) FillNoise(*b, 11);
         alone.Canvas().ResetDamage();
