@@ -2,10 +2,12 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace graphics_detail {
 
@@ -37,6 +39,53 @@ void Coverage::SetRun(int y, int x0, int x1, std::uint8_t value) {
         const int end = std::min(x1, TileEnd(x0));
         std::memset(Cell(x0, y), value, size_t(end - x0));
         x0 = end;
+    }
+}
+
+void Coverage::PenRun(int y, int x0, int x1, bool toggle) {
+    if (y < box_.top() || y > box_.bottom()) return;
+    x0 = std::max(x0, box_.left());
+    x1 = std::min(x1, box_.right() + 1);
+    if (!toggle) {
+        if (x0 < x1) SetRun(y, x0, x1, kPen);
+        return;
+    }
+    // Only kPen and kNone are in a toggled batch: flipping all bits swaps them.
+    while (x0 < x1) {
+        const int end = std::min(x1, TileEnd(x0));
+        std::uint8_t* d = Cell(x0, y);
+        int n = end - x0, i = 0;
+        // Sixteen bytes at a time: a wide pen's rows are hundreds long.
+        typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+        for (; i + 16 <= n; i += 16) {
+            Bytes16 w;
+            std::memcpy(&w, d + i, 16);
+            w = ~w;
+            std::memcpy(d + i, &w, 16);
+        }
+        for (; i < n; ++i) d[i] = std::uint8_t(~d[i]);
+        x0 = end;
+    }
+}
+
+void Coverage::PenColumn(int x, int y0, int y1, bool toggle) {
+    if (x < box_.left() || x > box_.right()) return;
+    y0 = std::max(y0, box_.top());
+    y1 = std::min(y1, box_.bottom() + 1);
+    const unsigned u = unsigned(x - box_.left());
+    const unsigned inTile = u & unsigned(TileW() - 1);
+    while (y0 < y1) {
+        // One tile's rows at a time: its cells and row bits are looked up once.
+        const unsigned v = unsigned(y0 - box_.top());
+        const unsigned row0 = v & unsigned(TileH() - 1);
+        const int rows = std::min(y1 - y0, TileH() - int(row0));
+        const unsigned at = (v >> shiftY_) * unsigned(cols_) + (u >> shiftX_);
+        std::uint8_t*& tile = tileAt_[at];
+        if (!tile) tile = NewTile();
+        rowsOf_[at] |= std::uint16_t(((1u << rows) - 1) << row0);
+        std::uint8_t* cell = tile + (row0 << shiftX_) + inTile;
+        for (int i = 0; i < rows; ++i, cell += TileW()) *cell = toggle ? std::uint8_t(*cell ^ kPen) : kPen;
+        y0 += rows;
     }
 }
 
@@ -187,76 +236,12 @@ void Coverage::FillSpans(int left, int top, const std::vector<std::pair<int, int
     }
 }
 
-namespace {
-long long CeilDiv(long long a, long long b) {
-    if (b < 0) a = -a, b = -b;
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-}  // namespace
-
 void Coverage::FillConvex(const QPoint* corners, int count, std::uint8_t value) {
     if (box_.isEmpty() || count < 3) return;
-    // Each edge that crosses rows walks down them keeping its crossing x = ax + ceil((y -
-    // ay) * dx / dy) as a quotient and remainder, so a row costs no division: wide pens
-    // fill a small quad for every pixel step of an outline.
-    struct Edge {
-        int y0, y1;     // rows [y0, y1)
-        long long x;    // the crossing on the current row
-        long long rem;  // q * den - num, in [0, den)
-        long long den, stepQ, stepR;
-    };
-    Edge few[8];
-    std::vector<Edge> many;
-    Edge* edges = few;
-    if (count > 8) {
-        many.resize(size_t(count));
-        edges = many.data();
-    }
-    int top = corners[0].y(), bottom = corners[0].y();
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, corners[i].y());
-        bottom = std::max(bottom, corners[i].y());
-    }
-    top = std::max(top, box_.top());
-    bottom = std::min(bottom, box_.bottom() + 1);
-    if (top >= bottom) return;
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        const QPoint& a = corners[i];
-        const QPoint& b = corners[(i + 1) % count];
-        if (a.y() == b.y()) continue;
-        Edge& e = edges[n++];
-        e.y0 = std::max(std::min(a.y(), b.y()), top);
-        e.y1 = std::max(a.y(), b.y());
-        const long long dy = (long long)b.y() - a.y();
-        e.den = dy < 0 ? -dy : dy;
-        const long long step = dy < 0 ? -((long long)b.x() - a.x()) : (long long)b.x() - a.x();
-        e.stepQ = step >= 0 ? step / e.den : -CeilDiv(-step, e.den);  // floor
-        e.stepR = step - e.stepQ * e.den;
-        const long long num = ((long long)e.y0 - a.y()) * step;
-        const long long q = CeilDiv(num, e.den);
-        e.x = a.x() + q;
-        e.rem = q * e.den - num;
-    }
-    for (int y = top; y < bottom; ++y) {
-        long long lo = LLONG_MAX, hi = LLONG_MIN;
-        for (int i = 0; i < n; ++i) {
-            Edge& e = edges[i];
-            if (y < e.y0 || y >= e.y1) continue;
-            lo = std::min(lo, e.x);
-            hi = std::max(hi, e.x);
-            e.x += e.stepQ;
-            e.rem -= e.stepR;
-            if (e.rem < 0) {
-                ++e.x;
-                e.rem += e.den;
-            }
-        }
-        if (lo >= hi) continue;
+    ConvexRows(corners, count, box_.top(), box_.bottom() + 1, [&](int y, long long lo, long long hi) {
         const long long x0 = std::max<long long>(lo, box_.left()), x1 = std::min<long long>(hi, box_.right() + 1);
-        if (x0 >= x1) continue;
-        SetRun(y, int(x0), int(x1), value);
-    }
+        if (x0 < x1) SetRun(y, int(x0), int(x1), value);
+    });
 }
 
 void Coverage::StampDot(int x, int y, int width, std::uint8_t value) {
@@ -338,6 +323,20 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                             x += 8;
                             continue;
                         }
+                        // Pen pixels and empty ones only, as a batch holds, in both halves
+                        // (more than a thin line's one or two): mixed without a branch for
+                        // each, which a striped XOR batch would mispredict.
+                        if (PenBytes(chunk) == chunk && (chunk >> 32) && std::uint32_t(chunk)) {
+                            QRgb* p = d + left + x;
+                            for (int i = 0; i < 8; ++i) {
+                                const QRgb on = QRgb(0) - QRgb(m[x + i] & 1);
+                                p[i] = ((mix(pen, p[i]) | 0xFF000000u) & on) | (p[i] & ~on);
+                            }
+                            first = std::min(first, x + std::countr_zero(chunk) / 8);
+                            last = std::max(last, x + 7 - std::countl_zero(chunk) / 8);
+                            x += 8;
+                            continue;
+                        }
                     }
                     for (const int end = std::min(x + 8, W); x < end; ++x) {
                         const uchar v = m[x];
@@ -410,24 +409,51 @@ QRect Coverage::Apply(QImage& image, TPenMode mode, TColor pen, TColor brush, TB
     }
 }
 
+namespace {
+
+// GDI's cosmetic patterns at 100 %, and the same runs at the interface scale.
+const std::array<std::vector<int>, 5> kPatterns = {
+    std::vector<int>{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+std::array<std::vector<int>, 5> scaledPatterns = kPatterns;
+
+}  // namespace
+
+void SetDashScale(double scale) {
+    for (size_t i = 0; i < kPatterns.size(); ++i) {
+        scaledPatterns[i].clear();
+        for (int run : kPatterns[i]) scaledPatterns[i].push_back(std::max(1, int(std::lround(run * scale))));
+    }
+}
+
 const std::vector<int>& DashPattern(TPenStyle style) {
-    static const std::vector<int> solid;
-    static const std::vector<int> dash{18, 6};
-    static const std::vector<int> dot{3, 3};
-    static const std::vector<int> dashDot{9, 6, 3, 6};
-    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
     switch (style) {
         case psDash:
-            return dash;
+            return scaledPatterns[1];
         case psDot:
-            return dot;
+            return scaledPatterns[2];
         case psDashDot:
-            return dashDot;
+            return scaledPatterns[3];
         case psDashDotDot:
-            return dashDotDot;
+            return scaledPatterns[4];
         default:
-            return solid;
+            return scaledPatterns[0];
     }
+}
+
+DashWalk::DashWalk(TPenStyle style, long long position) {
+    const std::vector<int>& pattern = DashPattern(style);
+    if (pattern.empty()) return;
+    pattern_ = &pattern;
+    int period = 0;
+    for (int run : pattern) period += run;
+    long long p = position % period;
+    for (run_ = 0; run_ < pattern.size(); ++run_) {
+        if (p < pattern[run_]) break;
+        p -= pattern[run_];
+    }
+    if (run_ == pattern.size()) run_ = 0;  // not reached for positions from 0 on
+    used_ = int(p);
+    on_ = run_ % 2 == 0;
 }
 
 namespace {
@@ -440,21 +466,26 @@ struct OutlinePixel {
     const Vertex* curve;  // the vertex the pixel's segment starts at (for its centre)
 };
 
-// Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that fall inside
-// `area`. The minor coordinate is a + round(delta * k / n), halves rounded down (GDI
-// takes the smaller coordinate, up or left, whichever way the line runs); the
-// pixel range is narrowed first, so a segment reaching far outside costs nothing.
-void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,
-                 std::vector<OutlinePixel>& out) {
-    const long long dx = (long long)b.x - a.x;
-    const long long dy = (long long)b.y - a.y;
+bool Inside(const QRect& area, long long x, long long y) {
+    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
+}
+
+// Pixels k = 0 .. n-1 of the segment a->b (n = the longer axis delta) that may fall
+// inside `area`: visit(k, x, y) for each k of a range narrowed first, so a segment
+// reaching far outside costs nothing (the caller still checks each pixel). The minor
+// coordinate is a + round(delta * k / n), halves rounded down (GDI takes the smaller
+// coordinate, up or left, whichever way the line runs).
+template <typename Visit>
+void WalkSegment(int ax, int ay, int bx, int by, const QRect& area, Visit visit) {
+    const long long dx = (long long)bx - ax;
+    const long long dy = (long long)by - ay;
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) return;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long dMajor = xMajor ? dx : dy;
     const long long dMinor = xMajor ? dy : dx;
-    const long long aMajor = xMajor ? a.x : a.y;
-    const long long aMinor = xMajor ? a.y : a.x;
+    const long long aMajor = xMajor ? ax : ay;
+    const long long aMinor = xMajor ? ay : ax;
     const long long loMajor = xMajor ? area.left() : area.top();
     const long long hiMajor = xMajor ? area.right() : area.bottom();
     const long long loMinor = xMajor ? area.top() : area.left();
@@ -465,9 +496,10 @@ void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long 
     long long k1 = sMajor > 0 ? hiMajor - aMajor : aMajor - loMajor;
     k0 = std::max(k0, 0LL);
     k1 = std::min(k1, n - 1);
+    const bool endsInside = Inside(area, ax, ay) && Inside(area, bx, by);  // then every pixel is
     if (dMinor == 0) {
         if (aMinor < loMinor || aMinor > hiMinor) return;
-    } else {
+    } else if (!endsInside) {
         long double ka = (long double)(loMinor - 1 - aMinor) * n / dMinor;
         long double kb = (long double)(hiMinor + 1 - aMinor) * n / dMinor;
         if (ka > kb) std::swap(ka, kb);
@@ -483,13 +515,10 @@ void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long 
     if (num % twoN != 0 && num < 0) --q128;
     long long q = (long long)q128;
     long long r = (long long)(num - q128 * twoN);
-    const bool bothSoft = !a.hard && !b.hard;
     for (long long k = k0; k <= k1; ++k) {
         const long long major = aMajor + sMajor * k;
         const long long minor = aMinor + q;
-        const int x = int(xMajor ? major : minor);
-        const int y = int(xMajor ? minor : major);
-        if (area.contains(x, y)) out.push_back({x, y, base + k, k == 0 ? !a.hard : bothSoft, &a});
+        visit(k, int(xMajor ? major : minor), int(xMajor ? minor : major));
         r += 2 * dMinor;
         if (r >= twoN) {
             r -= twoN;
@@ -499,6 +528,14 @@ void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long 
             --q;
         }
     }
+}
+
+void EmitSegment(const Vertex& a, const Vertex& b, const QRect& area, long long base,
+                 std::vector<OutlinePixel>& out) {
+    const bool bothSoft = !a.hard && !b.hard;
+    WalkSegment(a.x, a.y, b.x, b.y, area, [&](long long k, int x, int y) {
+        if (Inside(area, x, y)) out.push_back({x, y, base + k, k == 0 ? !a.hard : bothSoft, &a});
+    });
 }
 
 bool FourAdjacent(const OutlinePixel& a, const OutlinePixel& b) {
@@ -517,8 +554,7 @@ double CentreDistance2(const Vertex& centre, double x, double y) {
 
 }  // namespace
 
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase,
-                double patternScale) {
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase) {
     if (coverage.Empty() || vertices.size() < 2) return;
     // One pixel of margin keeps the neighbours that corner pruning looks at.
     const QRect area = coverage.Box().adjusted(-1, -1, 1, 1);
@@ -530,18 +566,7 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
                          std::llabs((long long)vertices[i + 1].y - vertices[i].y));
     }
 
-    const std::vector<int>& pattern = DashPattern(style);
-    int period = 0;
-    for (int run : pattern) period += run;
-    const auto isOn = [&](long long position) {
-        if (period == 0) return true;
-        long long p = (patternScale == 1.0 ? position : (long long)(position / patternScale)) % period;
-        for (size_t i = 0; i < pattern.size(); ++i) {
-            if (p < pattern[i]) return i % 2 == 0;
-            p -= pattern[i];
-        }
-        return true;
-    };
+    const auto isOn = [&](long long position) { return DashWalk(style, position).On(); };
 
     // Flattened curves can step in an L (right then down); the middle pixel of such a
     // corner is dropped so curves stay one pixel thin. Two corners in a row (a Z step)
@@ -580,6 +605,48 @@ void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenSty
             coverage.Set(cur.x, cur.y, Coverage::kGap);
         }
     }
+}
+
+void StrokeSegmentPen(Coverage& coverage, int ax, int ay, int bx, int by, const QRect& clip, TPenStyle style,
+                      long long phase, bool toggle) {
+    const QRect area = clip & coverage.Box();
+    if (area.isEmpty()) return;
+    if ((ax == bx) != (ay == by)) {
+        // Along a row or a column: whole dashes at a time.
+        const bool row = ay == by;
+        const long long a = row ? ax : ay, b = row ? bx : by, n = std::llabs(b - a), s = b > a ? 1 : -1;
+        const long long lo = row ? area.left() : area.top(), hi = row ? area.right() : area.bottom();
+        const int across = row ? ay : ax;
+        if (across < (row ? area.top() : area.left()) || across > (row ? area.bottom() : area.right()))
+            return;
+        // Pixel k lies at a + s k; the ks inside [lo, hi]:
+        const long long k0 = std::max(0LL, s > 0 ? lo - a : a - hi),
+                        k1 = std::min(n - 1, s > 0 ? hi - a : a - lo);
+        DashWalk dash(style, phase + k0);
+        for (long long k = k0; k <= k1;) {
+            const long long len = std::min(dash.Left(), k1 - k + 1);
+            if (dash.On()) {
+                const long long p = s > 0 ? a + k : a - (k + len - 1);  // the run's lowest pixel
+                if (row)
+                    coverage.PenRun(across, int(p), int(p + len), toggle);
+                else
+                    coverage.PenColumn(across, int(p), int(p + len), toggle);
+            }
+            dash.Skip(len);
+            k += len;
+        }
+        return;
+    }
+    std::optional<DashWalk> dash;
+    long long at = 0;
+    WalkSegment(ax, ay, bx, by, area, [&](long long k, int x, int y) {
+        if (!dash) {
+            dash.emplace(style, phase + k);
+            at = k;
+        }
+        for (; at < k; ++at) dash->Step();
+        if (dash->On() && Inside(area, x, y)) coverage.PenPixel(x, y, toggle);
+    });
 }
 
 QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const TRect& srcRect,

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -102,6 +104,20 @@ public:
     // Adds other's pen pixels (other's box inside this one): with toggle, each flips
     // this one's pen pixel on or off, else each sets it.
     void Merge(const Coverage& other, bool toggle);
+    // The same for pixels given directly, so that a batch need not make a coverage for
+    // each figure: pixel (x, y), or [x0, x1) of row y, clipped to the box.
+    void PenPixel(int x, int y, bool toggle) {
+        if (x < box_.left() || x > box_.right() || y < box_.top() || y > box_.bottom()) return;
+        std::uint8_t* cell = Cell(x, y);
+        *cell = toggle ? std::uint8_t(*cell ^ kPen) : kPen;
+    }
+    void PenRun(int y, int x0, int x1, bool toggle);
+    // [y0, y1) of column x, clipped to the box.
+    void PenColumn(int x, int y0, int y1, bool toggle);
+    // The rows of a convex polygon by FillConvex's rule, clipped to rows [top, bottom):
+    // row(y, lo, hi) for each row that holds pixels [lo, hi).
+    template <typename RowFn>
+    static void ConvexRows(const QPoint* corners, int count, int top, int bottom, RowFn row);
 
     // The mask is kept in tiles made on first write: an outline across the screen costs
     // what it covers, not its box. Tiles are at most 64 x 16 pixels, narrower or lower
@@ -158,16 +174,123 @@ struct Vertex {
 // on along the whole outline, pixel by pixel. Writes kPen and kGap into coverage.
 // phase: how much of the style's pattern the outline has already used before its first
 // pixel.
-void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase = 0,
-                double patternScale = 1.0);
+void StrokeThin(Coverage& coverage, const std::vector<Vertex>& vertices, TPenStyle style, long long phase = 0);
 
-// Pattern run lengths (on, off, on, ...) of the cosmetic styles; empty for solid.
+// Pattern run lengths (on, off, on, ...) of the cosmetic styles, at the dash scale;
+// empty for solid.
 const std::vector<int>& DashPattern(TPenStyle style);
+// Every run of every pattern this many times longer (the interface scale; 1 by default).
+// Set while nothing draws: the program sets it once at start.
+void SetDashScale(double scale);
+
+// A style's pattern from a position along an outline on, a pixel at a time; every
+// one-pixel outline reads its dashes through this.
+class DashWalk {
+public:
+    DashWalk(TPenStyle style, long long position);
+    bool On() const { return on_; }
+    // Pixels left in the current dash or gap (any number for solid).
+    long long Left() const { return pattern_ ? (*pattern_)[run_] - used_ : LLONG_MAX; }
+    // Moves on by n pixels, at most Left().
+    void Skip(long long n) {
+        if (!pattern_) return;
+        used_ += int(n);
+        if (used_ < (*pattern_)[run_]) return;
+        used_ = 0;
+        if (++run_ == pattern_->size()) run_ = 0;
+        on_ = run_ % 2 == 0;
+    }
+    void Step() {
+        if (!pattern_ || ++used_ < (*pattern_)[run_]) return;
+        used_ = 0;
+        if (++run_ == pattern_->size()) run_ = 0;
+        on_ = run_ % 2 == 0;
+    }
+
+private:
+    const std::vector<int>* pattern_ = nullptr;  // null for solid
+    size_t run_ = 0;
+    int used_ = 0;  // pixels of the current run already used
+    bool on_ = true;
+};
+
+// The one-pixel segment (ax, ay)-(bx, by) as StrokeThin draws it between two hard
+// vertices (end pixel left out, dashes from phase on), added to coverage's pen pixels
+// within clip as Merge adds them; the gaps are left out, as a batch lays pen pixels only.
+void StrokeSegmentPen(Coverage& coverage, int ax, int ay, int bx, int by, const QRect& clip, TPenStyle style,
+                      long long phase, bool toggle);
 
 // Copies pixels from src to dest with nearest-neighbour stretching; negative sizes mirror.
 // When transparent is set, source pixels of transparentColour are skipped. Returns the
 // touched rectangle of dest.
 QRect StretchCopy(QImage& dest, const TRect& destRect, const QImage& src, const TRect& srcRect,
                   bool transparent, TColor transparentColour);
+
+template <typename RowFn>
+void Coverage::ConvexRows(const QPoint* corners, int count, int top, int bottom, RowFn row) {
+    if (count < 3) return;
+    // Each edge that crosses rows walks down them keeping its crossing x = ax + ceil((y -
+    // ay) * dx / dy) as a quotient and remainder, so a row costs no division: wide pens
+    // fill a small quad for every pixel step of an outline.
+    struct Edge {
+        int y0, y1;     // rows [y0, y1)
+        long long x;    // the crossing on the current row
+        long long rem;  // q * den - num, in [0, den)
+        long long den, stepQ, stepR;
+    };
+    const auto ceilDiv = [](long long a, long long b) {
+        if (b < 0) a = -a, b = -b;
+        return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+    };
+    Edge few[8];
+    std::vector<Edge> many;
+    Edge* edges = few;
+    if (count > 8) {
+        many.resize(size_t(count));
+        edges = many.data();
+    }
+    int first = corners[0].y(), last = corners[0].y();
+    for (int i = 1; i < count; ++i) {
+        first = std::min(first, corners[i].y());
+        last = std::max(last, corners[i].y());
+    }
+    top = std::max(top, first);
+    bottom = std::min(bottom, last);
+    if (top >= bottom) return;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint& a = corners[i];
+        const QPoint& b = corners[(i + 1) % count];
+        if (a.y() == b.y()) continue;
+        Edge& e = edges[n++];
+        e.y0 = std::max(std::min(a.y(), b.y()), top);
+        e.y1 = std::max(a.y(), b.y());
+        const long long dy = (long long)b.y() - a.y();
+        e.den = dy < 0 ? -dy : dy;
+        const long long step = dy < 0 ? -((long long)b.x() - a.x()) : (long long)b.x() - a.x();
+        e.stepQ = step >= 0 ? step / e.den : -ceilDiv(-step, e.den);  // floor
+        e.stepR = step - e.stepQ * e.den;
+        const long long num = ((long long)e.y0 - a.y()) * step;
+        const long long q = ceilDiv(num, e.den);
+        e.x = a.x() + q;
+        e.rem = q * e.den - num;
+    }
+    for (int y = top; y < bottom; ++y) {
+        long long lo = LLONG_MAX, hi = LLONG_MIN;
+        for (int i = 0; i < n; ++i) {
+            Edge& e = edges[i];
+            if (y < e.y0 || y >= e.y1) continue;
+            lo = std::min(lo, e.x);
+            hi = std::max(hi, e.x);
+            e.x += e.stepQ;
+            e.rem -= e.stepR;
+            if (e.rem < 0) {
+                ++e.x;
+                e.rem += e.den;
+            }
+        }
+        if (lo < hi) row(y, lo, hi);
+    }
+}
 
 }  // namespace graphics_detail

@@ -323,6 +323,109 @@ void WideStroke(Coverage& coverage, const std::vector<Vertex>& thin, int penWidt
     }
 }
 
+// Both ends of a segment within this of the picture: no end is then brought in
+// (kFarEnd), whatever part of the picture the segment's box covers.
+bool NearPicture(const QImage& image, std::initializer_list<Vertex> ends) {
+    constexpr int kNear = 1 << 16;
+    for (const Vertex& v : ends)
+        if (v.x < -kNear || v.y < -kNear || v.x >= image.width() + kNear || v.y >= image.height() + kNear)
+            return false;
+    return true;
+}
+
+// The pixels WideStroke gives a segment of two vertices (the band and the pen's dot at
+// each end), found row by row as one run or a few, and set or flipped in the batch
+// within clip: one pass over its area, not one for each piece of it.
+void WideSegmentPen(Coverage& batch, const Vertex& a, const Vertex& b, int penWidth, const QRect& clip,
+                    bool toggle) {
+    const int width = std::min(penWidth, kWidestStroke);
+    const QRect area = clip & batch.Box();
+    if (area.isEmpty()) return;
+    // The dot's rows, kept for the next segment of the same width (a curve's hundreds).
+    static thread_local int dotWidth = 0;
+    static thread_local std::vector<std::pair<int, int>> dot;
+    if (dotWidth != width) {
+        dot = graphics_detail::EllipseSpans(width, width);
+        dotWidth = width;
+    }
+    const bool same = a.x == b.x && a.y == b.y;
+    const int top = std::max(area.top(), std::min(a.y, b.y) - width - 2);
+    const int bottom = std::min(area.bottom() + 1, std::max(a.y, b.y) + width + 2);
+    if (top >= bottom) return;
+    // Up to three runs a row: each end's dot and the band (kept from segment to segment).
+    static thread_local std::vector<std::array<std::pair<long long, long long>, 3>> rows;
+    static thread_local std::vector<std::uint8_t> count;
+    rows.resize(size_t(bottom - top));
+    count.assign(size_t(bottom - top), 0);
+    const auto add = [&](int y, long long lo, long long hi) {
+        if (y < top || y >= bottom || lo >= hi) return;
+        const size_t i = size_t(y - top);
+        rows[i][count[i]++] = {lo, hi};
+    };
+    const auto addDot = [&](const Vertex& v) {
+        const int y0 = v.y - width / 2, x0 = v.x - width / 2;
+        for (int r = std::max(0, top - y0); r < width && y0 + r < bottom; ++r)
+            add(y0 + r, (long long)x0 + dot[size_t(r)].first, (long long)x0 + dot[size_t(r)].second);
+    };
+    addDot(a);
+    if (!same) {
+        addDot(b);
+        QPoint quad[4];
+        BandQuad(a.x, a.y, b.x, b.y, width, quad);
+        Coverage::ConvexRows(quad, 4, top, bottom,
+                             [&](int y, long long lo, long long hi) { add(y, lo, hi); });
+    }
+    for (int y = top; y < bottom; ++y) {
+        const size_t i = size_t(y - top);
+        auto& runs = rows[i];
+        const int n = count[i];
+        if (n == 0) continue;
+        std::sort(runs.begin(), runs.begin() + n);
+        long long lo = runs[0].first, hi = runs[0].second;
+        const auto lay = [&] {
+            const long long x0 = std::max<long long>(lo, area.left()),
+                            x1 = std::min<long long>(hi, area.right() + 1);
+            if (x0 < x1) batch.PenRun(y, int(x0), int(x1), toggle);
+        };
+        for (int k = 1; k < n; ++k) {
+            if (runs[size_t(k)].first > hi) {
+                lay();
+                lo = runs[size_t(k)].first;
+                hi = runs[size_t(k)].second;
+            } else {
+                hi = std::max(hi, runs[size_t(k)].second);
+            }
+        }
+        lay();
+    }
+}
+
+// The pixels a figure within bounds may touch, in the picture.
+QRect FigureBox(QRectF bounds, const TPen& pen, const QImage& image) {
+    const double margin = (pen.Width > 1 ? pen.Width / 2.0 : 0.0) + 2.0;
+    bounds.adjust(-margin, -margin, margin, margin);
+    const QRectF limit(-1e9, -1e9, 2e9, 2e9);
+    return (bounds & limit).toAlignedRect() & image.rect();
+}
+
+// A single segment joining a batch goes straight into it: its pixels are found as for
+// a figure of its own (box: its FigureBox), and it has no pixel twice, so setting or
+// flipping them there is what merging its own coverage would do. False when it must be
+// drawn as a figure: no batch it may join, or ends far out.
+bool JoinSegment(TCanvas& canvas, const Vertex& a, const Vertex& b, const QRect& box, long long dashPhase) {
+    const TPen& pen = canvas.Pen;
+    const QImage& image = canvas.Owner().Image();
+    if (pen.Style == psClear || pen.Mode == pmNop || !NearPicture(image, {a, b})) return false;
+    bool toggle = false;
+    Coverage* batch = canvas.Joining(false, toggle);
+    if (!batch) return false;
+    if (pen.Width > 1)
+        WideSegmentPen(*batch, a, b, pen.Width, box, toggle);
+    else
+        graphics_detail::StrokeSegmentPen(*batch, a.x, a.y, b.x, b.y, box, pen.Style, dashPhase, toggle);
+    return true;
+}
+
 void DrawFigure(TCanvas& canvas, const Figure& figure) {
     QImage& image = canvas.Owner().Image();
     if (image.isNull()) return;
@@ -348,11 +451,11 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         }
         bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
     }
-    const double margin = (wide ? pen.Width / 2.0 : 0.0) + 2.0;
-    bounds.adjust(-margin, -margin, margin, margin);
-    const QRectF limit(-1e9, -1e9, 2e9, 2e9);
-    const QRect box = (bounds & limit).toAlignedRect() & image.rect();
+    const QRect box = FigureBox(bounds, pen, image);
     if (box.isEmpty()) return;
+    if (!fill && figure.thin.size() == 2 &&
+        JoinSegment(canvas, figure.thin[0], figure.thin[1], box, figure.dashPhase))
+        return;
 
     Coverage coverage(box);
     if (fill) {
@@ -374,7 +477,7 @@ void DrawFigure(TCanvas& canvas, const Figure& figure) {
         if (wide) {
             WideStroke(coverage, figure.thin, pen.Width);
         } else {
-            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style, figure.dashPhase, TCanvas::PatternScale());
+            graphics_detail::StrokeThin(coverage, figure.thin, pen.Style, figure.dashPhase);
         }
     }
     if (canvas.Gather(coverage, fill)) return;
@@ -489,6 +592,11 @@ void TCanvasRecording::Clear() {
 
 TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 
+void TCanvas::SetPatternScale(double scale) {
+    patternScale_ = scale > 0 ? scale : 1.0;
+    graphics_detail::SetDashScale(patternScale_);
+}
+
 TCanvas::~TCanvas() = default;
 
 void TCanvas::Show(const Coverage& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style) {
@@ -503,7 +611,7 @@ void TCanvas::Lay(Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, 
 }
 
 void TCanvas::Record(TCanvasRecording* into) {
-    EndBatch();
+    LayBatch();  // what was gathered so far belongs with what was drawn before
     recording_ = into;
     if (recording_) recording_->Clear();
 }
@@ -521,12 +629,17 @@ bool TCanvas::Unlay(TCanvasRecording& recording) {
 }
 
 void TCanvas::BeginBatch() {
-    EndBatch();
+    ++batchDepth_;
     batching_ = true;
 }
 
 void TCanvas::EndBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ > 0) return;
     batching_ = false;
+    LayBatch();
+}
+
+void TCanvas::LayBatch() {
     if (!batch_) return;
     std::unique_ptr<Coverage> gathered = std::move(batch_);
     const QImage& image = owner_.Image();
@@ -535,27 +648,32 @@ void TCanvas::EndBatch() {
 }
 
 bool TCanvas::Gather(Coverage& coverage, bool brushed) {
-    if (!batching_) return false;
+    bool toggle = false;
+    Coverage* batch = Joining(brushed, toggle);
+    if (!batch) return false;
+    batch->Merge(coverage, toggle);
+    return true;
+}
+
+Coverage* TCanvas::Joining(bool brushed, bool& toggle) {
+    if (!batching_) return nullptr;
     const TPenMode mode = Pen.Mode;
-    const bool toggles = mode == pmXor || mode == pmNotXor || mode == pmNot;
+    toggle = mode == pmXor || mode == pmNotXor || mode == pmNot;
     // Gaps of a patterned pen take the brush colour where the brush is solid, and brush
     // pixels theirs: drawn as they come. Gaps that are left alone join like pen pixels
     // (a dashed curve of hundreds of short lines, drawn as many passes side by side).
     const bool gapsLeftAlone = Pen.Style == psSolid || Brush.Style != bsSolid;
-    const bool joins = (toggles || mode == pmCopy) && gapsLeftAlone && !brushed;
+    const bool joins = (toggle || mode == pmCopy) && gapsLeftAlone && !brushed;
     QImage& image = owner_.Image();
-    if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect())) {
-        EndBatch();
-        batching_ = true;
-    }
-    if (!joins) return false;
+    if (batch_ && (!joins || mode != batchMode_ || Pen.Color != batchPen_ || batch_->Box() != image.rect()))
+        LayBatch();
+    if (!joins) return nullptr;
     if (!batch_) {
         batch_ = std::make_unique<Coverage>(image.rect());
         batchMode_ = mode;
         batchPen_ = Pen.Color;
     }
-    batch_->Merge(coverage, toggles);
-    return true;
+    return batch_.get();
 }
 
 void TCanvas::KeepNow(const QRect& area) { prior_.Keep(owner_.Image(), area); }
@@ -580,14 +698,26 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    Figure figure = PolyFigure({penPos_, {x, y}}, false);
+    long long phase = 0;
     if (dashOnward_) {
-        figure.dashPhase = dashPosition_;
+        phase = dashPosition_;
         // A segment uses one pattern pixel for each step along its longer axis.
         dashPosition_ += std::max(std::llabs((long long)x - penPos_.X), std::llabs((long long)y - penPos_.Y));
     }
-    DrawFigure(*this, figure);
+    const TPoint from = penPos_;
     penPos_ = {x, y};
+    // In a batch, thousands of these come together: no figure is built for one.
+    const QImage& image = owner_.Image();
+    if (batching_ && !image.isNull()) {
+        const Vertex a{from.X, from.Y, true}, b{x, y, true};
+        const QRectF bounds(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)),
+                            QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
+        const QRect box = FigureBox(bounds, Pen, image);
+        if (box.isEmpty() || JoinSegment(*this, a, b, box, phase)) return;  // none of it shows, or it joined
+    }
+    Figure figure = PolyFigure({from, {x, y}}, false);
+    figure.dashPhase = phase;
+    DrawFigure(*this, figure);
 }
 
 void TCanvas::BeginDashOnward() {

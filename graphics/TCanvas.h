@@ -106,7 +106,7 @@ public:
 
     // The one-pixel patterns' dashes, dots and gaps are drawn this many times longer on
     // every canvas: the teacher's interface scale, set once as the program starts.
-    static void SetPatternScale(double scale) { patternScale_ = scale > 0 ? scale : 1.0; }
+    static void SetPatternScale(double scale);
     static double PatternScale() { return patternScale_; }
 
     // Lines: the end pixel is not drawn at width 1; wide pens have round ends and joins.
@@ -156,6 +156,8 @@ public:
     // segments then costs its area, not hundreds of overlapping pen dots mixed one by
     // one. Any other figure, pen or mode first lays down what was gathered. Only figure
     // calls may come in between: nothing else sees the gathered pixels until EndBatch.
+    // Batches nest: the outermost EndBatch lays them (a curve drawn in many passes, each
+    // a batch of its own, is then laid once).
     void BeginBatch();
     void EndBatch();
 
@@ -195,6 +197,9 @@ public:
     // Used by the figure code: takes the coverage into the batch if one is open and the
     // figure may join it; false when it must be drawn now.
     bool Gather(graphics_detail::Coverage& coverage, bool brushed);
+    // Used by the figure code: the batch's coverage when one is open and the figure may
+    // join it (whether its pixels flip or set the batch's in `toggle`), else null.
+    graphics_detail::Coverage* Joining(bool brushed, bool& toggle);
     // Used by the figure code: mixes a figure's coverage into the bitmap, reports what it
     // touched, and keeps it in the recording if one is open.
     void Lay(graphics_detail::Coverage&& coverage, TPenMode mode, TColor pen, TColor brush, TBrushStyle style);
@@ -208,10 +213,13 @@ private:
     int dashOnward_ = 0;
     long long dashPosition_ = 0;  // pixels of pattern already used from penPos_ on
     bool batching_ = false;
+    int batchDepth_ = 0;
     std::unique_ptr<graphics_detail::Coverage> batch_;  // what was gathered, with:
     TPenMode batchMode_ = pmCopy;
     TColor batchPen_ = 0;
     TCanvasRecording* recording_ = nullptr;
+    // Lays what the batch gathered, if anything; the batch stays open.
+    void LayBatch();
     // Lay without keeping.
     void Show(const graphics_detail::Coverage& coverage, TPenMode mode, TColor pen, TColor brush,
               TBrushStyle style);

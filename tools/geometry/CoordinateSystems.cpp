@@ -86,6 +86,8 @@ protected:
         c.Pen.Width = 1;
         c.Pen.Color = clGray;
         c.Pen.Style = psDash;
+        // Thousands of lines at a small spacing: laid together, each pixel once.
+        const TCanvasBatch together(c);
         Grid(c, p, q, k);
     }
 };

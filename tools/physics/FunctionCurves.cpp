@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -67,18 +68,45 @@ void DrawParabola(TCanvas& c, TPoint s, TPoint ctl, TPoint e) {
     }
 }
 
-void DrawSinePass(TCanvas& c, TPoint s, TPoint e, const SineShape& k, int shift, TPoint& last) {
+namespace {
+
+// The 721 samples of the sine for the box from s to e, unshifted: worked out once for
+// the many passes of a wide patterned pen, which differ only by their shift.
+const std::vector<TPoint>& SineSamples(TPoint s, TPoint e, const SineShape& k) {
+    static thread_local struct {
+        TPoint s, e;
+        SineShape k;
+        std::vector<TPoint> points;
+    } known;
+    const auto same = [](const SineShape& a, const SineShape& b) {
+        return a.N == b.N && a.H == b.H && a.m1 == b.m1 && a.p1 == b.p1 && a.m2 == b.m2 && a.p2 == b.p2 &&
+               a.k1 == b.k1 && a.k2 == b.k2;
+    };
+    if (!known.points.empty() && known.s == s && known.e == e && same(known.k, k)) return known.points;
     const int yc = (s.Y + e.Y) / 2;
     const int A = (e.Y - s.Y) / 2;
+    known.points.clear();
+    for (int i = 0; i <= 720; ++i) {
+        const int x = s.X + Round(double(e.X - s.X) * i / 720);
+        const int y = yc + Round(A * std::sin(k.N * i * kPi / 360)) +
+                      k.H * Round(A * k.k1 * std::sin((double(k.N) * k.m1 * i + k.p1) * kPi / 180)) +
+                      k.H * Round(A * k.k2 * std::sin((double(k.N) * k.m2 * i + k.p2) * kPi / 180));
+        known.points.push_back(Point(x, y));
+    }
+    known.s = s, known.e = e, known.k = k;
+    return known.points;
+}
+
+}  // namespace
+
+void DrawSinePass(TCanvas& c, TPoint s, TPoint e, const SineShape& k, int shift, TPoint& last) {
+    const int yc = (s.Y + e.Y) / 2;
     // Up to 720 short segments: with a wide pen their dots overlap hundreds deep.
     const TCanvasBatch together(c);
     const TCanvasDashOnward dashed(c);
     c.MoveTo(s.X + shift, yc);
-    for (int i = 0; i <= 720; ++i) {
-        const int x = s.X + shift + Round(double(e.X - s.X) * i / 720);
-        const int y = yc + Round(A * std::sin(k.N * i * kPi / 360)) +
-                      k.H * Round(A * k.k1 * std::sin((double(k.N) * k.m1 * i + k.p1) * kPi / 180)) +
-                      k.H * Round(A * k.k2 * std::sin((double(k.N) * k.m2 * i + k.p2) * kPi / 180));
+    for (const TPoint& p : SineSamples(s, e, k)) {
+        const int x = p.X + shift, y = p.Y;
         if (x != last.X && y != last.Y) {
             c.LineTo(x, y);
             last = Point(x, y);
@@ -380,6 +408,8 @@ public:
             // The canvas patterns only thin pens: w one-pixel passes side by side. A width
             // below 1 is a one-pixel pen already: one pass, not none.
             c.Pen.Width = 1;
+            // The passes' hundred thousand segments are laid together.
+            const TCanvasBatch together(c);
             for (int j = 0; j < w; ++j) {
                 x0 = a.X + j;
                 DrawSinePass(c, a, b, st.Shape, j, last);

@@ -163,3 +163,101 @@ TEST(Damage, AThinFigureAcrossThePictureReportsPiecesAlongItsOutline) {
     EXPECT_EQ(c.Damage(), told.boundingRect());
     EXPECT_TRUE(c.Damage().contains(QRect(QPoint(20, 20), QPoint(2979, 1979))));
 }
+
+namespace {
+
+// Families of single segments, as the grid, the spring and the curve passes draw them:
+// rows and columns both ways (some reaching off the picture, some far off), diagonals,
+// a chain whose dashes run on, and short steps of a wide pen.
+void Segments(TCanvas& c, int width, TPenStyle style, TPenMode mode) {
+    c.Pen.Width = width;
+    c.Pen.Style = style;
+    c.Pen.Mode = mode;
+    c.Pen.Color = RGB(120, 120, 120);
+    c.Brush.Style = bsClear;
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        c.MoveTo(x1, y1);
+        c.LineTo(x2, y2);
+    };
+    for (int x = -3; x < 230; x += 2) line(x, 5 + x % 7, x, 140 - x % 11);    // columns, down
+    for (int y = 150; y > -4; y -= 3) line(225, y, -20 + y % 5, y);           // rows, leftward
+    line(40, -500000, 40, 500000);                                            // ends far off
+    for (int i = 0; i < 5; ++i) line(100 + i, -37 - 5 * i, 100 + i, 150);     // from above it
+    for (int i = 0; i < 5; ++i) line(300 + 7 * i, 70 + i, -10, 70 + i);       // from right of it
+    line(-400, 30, 700, 31);                                                  // nearly a row
+    for (int k = 0; k < 12; ++k) line(10 + 7 * k, 10, 200 - 5 * k, 130 - k);  // diagonals
+    line(60, 60, 60, 60);                                                     // no length
+    const TCanvasDashOnward onward(c);
+    c.MoveTo(5, 100);
+    for (int i = 1; i <= 60; ++i) c.LineTo(5 + 4 * i, 100 + int(std::lround(30 * std::sin(i * 0.4))));
+}
+
+}  // namespace
+
+TEST(Batch, FamiliesOfSegmentsLandAsDrawnOneByOneWithTheirDamage) {
+    const struct {
+        int width;
+        TPenStyle style;
+        TPenMode mode;
+    } cases[] = {
+        {1, psDash, pmCopy},     {1, psDash, pmNotXor}, {1, psDot, pmXor},     {1, psDashDotDot, pmCopy},
+        {1, psSolid, pmNotXor},  {2, psSolid, pmCopy},  {9, psDash, pmNotXor}, {40, psSolid, pmCopy},
+        {40, psSolid, pmNotXor}, {3, psSolid, pmNot},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "width " << k.width << " style " << int(k.style) << " mode " << int(k.mode));
+        TBitmap alone(240, 160), gathered(240, 160), before(240, 160);
+        for (TBitmap* b : {&alone, &gathered, &before}) FillNoise(*b, 11);
+        alone.Canvas().ResetDamage();
+        Segments(alone.Canvas(), k.width, k.style, k.mode);
+        TCanvas& c = gathered.Canvas();
+        c.ResetDamage();
+        c.Prior().Start(gathered.Image().size());
+        QRegion told;
+        c.OnDamage = [&](const QRect& r) { told += r; };
+        {
+            const TCanvasBatch together(c);
+            Segments(c, k.width, k.style, k.mode);
+        }
+        ASSERT_TRUE(DiffBox(alone.Image(), gathered.Image()).isEmpty());
+        ASSERT_FALSE(DiffBox(before.Image(), gathered.Image()).isEmpty());
+        // Every changed pixel was reported to the view and kept for the history.
+        const QImage& img = gathered.Image();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != before.Image().pixel(x, y)) {
+                    ASSERT_TRUE(told.contains(QPoint(x, y))) << x << "," << y;
+                }
+        EXPECT_EQ(c.Damage(), told.boundingRect());
+        // Copying lays the same pixels as one by one, so it touches the same box.
+        if (k.mode == pmCopy) {
+            EXPECT_EQ(c.Damage(), alone.Canvas().Damage());
+        }
+        QImage putBack = img.copy();
+        c.Prior().PutBack(putBack, putBack.rect());
+        EXPECT_EQ(putBack, before.Image());
+    }
+}
+
+TEST(Batch, NestedBatchesAreLaidOnceByTheOutermost) {
+    for (TPenMode mode : {pmCopy, pmNotXor}) {
+        TBitmap alone(240, 160), gathered(240, 160);
+        FillNoise(alone, 4);
+        FillNoise(gathered, 4);
+        for (int pass = 0; pass < 3; ++pass) Segments(alone.Canvas(), 1, psDash, mode);
+        TCanvas& c = gathered.Canvas();
+        {
+            const TCanvasBatch outer(c);
+            for (int pass = 0; pass < 3; ++pass) {
+                const TCanvasBatch inner(c);
+                Segments(c, 1, psDash, mode);
+            }
+            // Nothing is seen before the outermost batch ends.
+            TBitmap untouched(240, 160);
+            FillNoise(untouched, 4);
+            EXPECT_TRUE(DiffBox(untouched.Image(), gathered.Image()).isEmpty()) << int(mode);
+        }
+        EXPECT_TRUE(DiffBox(alone.Image(), gathered.Image()).isEmpty()) << int(mode);
+    }
+}
