@@ -269,6 +269,7 @@ protected:
                 EXPECT_TRUE(item.height() > 10 && item.height() < 40 * k) << "no lit item";
                 const QRect submenu = Opened(item.center(), false);
                 EXPECT_TRUE(submenu.height() > kSizeItems * 15 * k) << "the submenu did not open";
+                EXPECT_TRUE(Screen().contains(submenu)) << "the submenu went past the screen's edge";
                 opened.push_back(submenu.translated(-bar.topLeft()));
                 Xdo({"key", "Escape"});
                 Xdo({"key", "Escape"});
@@ -356,7 +357,13 @@ TEST_F(ScaledPanel, EveryPopOutOpensAtItsScaledPlaceOnA4kPanel) {
             // Within a few pixels a unit: fonts and frames round differently.
             const int slack = 12 * k;
             EXPECT_NEAR(scaled[i].x(), plain[i].x() * k, slack);
-            EXPECT_NEAR(scaled[i].y(), plain[i].y() * k, slack);
+            // The submenu opens beside its item unless it would pass the screen's foot;
+            // then Qt lifts it (PopOuts checks it stays on the screen).
+            if (i + 1 == plain.size()) {
+                EXPECT_LE(scaled[i].y(), plain[i].y() * k + slack);
+            } else {
+                EXPECT_NEAR(scaled[i].y(), plain[i].y() * k, slack);
+            }
             EXPECT_NEAR(scaled[i].width(), plain[i].width() * k, slack + plain[i].width() * k / 10);
             EXPECT_NEAR(scaled[i].height(), plain[i].height() * k, slack + plain[i].height() * k / 10);
         }
