@@ -20,6 +20,9 @@ QComboBox* NumberBox(QWidget* panel, const QRect& place, const QStringList& item
     auto* box = new QComboBox(panel);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // A typed number is taken as typed: completing "1" to the list's "10" would draw a
+    // grid ten times coarser than asked for.
+    box->setCompleter(nullptr);
     box->addItems(items);
     box->setEditText(text);
     box->setGeometry(place);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <functional>
 #include <vector>
@@ -659,7 +660,14 @@ TEST_F(GeometryTest, GridFollowsPanel106) {
 
     // Spacing 1 over a box that runs a million pixels past the picture's edge.
     p.CheckBox1061->click();
-    p.ComboBox1061->setEditText(QStringLiteral("1"));
+    // Typed as a teacher types it: "1" stays 1, not completed to the list's 10.
+    p.ComboBox1061->lineEdit()->clear();
+    p.ComboBox1061->window()->activateWindow();
+    QApplication::setActiveWindow(p.ComboBox1061->window());
+    p.ComboBox1061->lineEdit()->setFocus();
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QApplication::sendEvent(p.ComboBox1061->lineEdit(), &one);
+    EXPECT_EQ(p.ComboBox1061->currentText(), QStringLiteral("1"));
     p.ComboBox1062->setEditText(QStringLiteral("1"));
     Restart();
     DragWith(105, {100, 700}, {{600, 400}, {1000000, 10}});
