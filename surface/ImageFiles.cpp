@@ -3,11 +3,17 @@
 #include "surface/ImageFiles.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
 
 #include "graphics/Types.h"
 #include "platform/Dialogs.h"
 #include "platform/FileRead.h"
+#include "platform/FileWorker.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
@@ -70,6 +76,35 @@ bool StillCurrent(const QPointer<DrawingSurface>& surface) {
     return surface && CurrentSurface == surface.data();
 }
 
+// How often an opened picture looks again whether the stroke under way has ended.
+constexpr int kStrokeWaitMs = 30;
+
+// Draws a fitted picture into the drawing at its place.
+void LayFitted(DrawingSurface& surface, const FittedPicture& fitted) {
+    if (fitted.image.isNull()) return;
+    TBitmap bitmap;
+    bitmap.Share(fitted.image);
+    surface.Canvas().Draw(fitted.place.left(), fitted.place.top(), bitmap);
+}
+
+// An opened picture, once decoded: laid onto the surface that asked for it, if that is
+// still the one shown, and recorded as one step. Never in the middle of a stroke: then
+// it waits for the stroke to end.
+void LayOpenedPicture(const QPointer<DrawingSurface>& surface, std::shared_ptr<const FittedPicture> fitted) {
+    if (!StillCurrent(surface)) return;
+    if (surface->ButtonDown) {
+        QTimer::singleShot(kStrokeWaitMs, surface.data(),
+                           [surface, fitted] { LayOpenedPicture(surface, fitted); });
+        return;
+    }
+    // Recorded once placed, as one step: pushed before, the placed picture was in no
+    // state, so redo could not bring it back and undoing the next stroke lost it too.
+    // The history holds the picture itself, so the gallery never enters it.
+    LayFitted(*surface, *fitted);
+    Toolbar().SetUndoEnabled(true);
+    Toolbar().PushHistory();
+}
+
 }  // namespace
 
 QString TimestampFileName(const QDateTime& when) {
@@ -98,40 +133,86 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
         return false;
     }
     // A bitmap is written over an existing file without asking, and without a report.
+    // A file still being saved is there as far as the teacher knows.
     const bool asks = kind != FileKind::Bmp;
-    if (asks && QFileInfo::exists(fileName) &&
+    if (asks && (QFileInfo::exists(fileName) || SavePending(fileName)) &&
         !Dialogs::Current().Question(QStringLiteral("文件已存在，覆盖替换此文件吗？"), QString()))
         return false;
 
-    QByteArray bytes;
+    std::function<QByteArray()> encode;
     switch (kind) {
         case FileKind::Bmp:
-            bytes = ImageCodecs::EncodeBmp(image);
+            encode = [image] { return ImageCodecs::EncodeBmp(image); };
             break;
         case FileKind::Jpeg:
-            bytes = ImageCodecs::EncodeJpeg(image);
+            encode = [image] { return ImageCodecs::EncodeJpeg(image); };
             break;
         case FileKind::Png:
-            bytes = ImageCodecs::EncodePng(image);
+            encode = [image] { return ImageCodecs::EncodePng(image); };
             break;
         case FileKind::Unknown:
             break;
     }
-    // The whole file is encoded in memory first; it reaches the disk complete or not at all.
-    const bool hadFile = QFileInfo(fileName).isFile();
-    QString error;
-    if (bytes.isEmpty()) {
-        error = QStringLiteral("图像无法编码");
-    } else if (FileWrite::WriteWholeFile(fileName, bytes, &error)) {
-        if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
-        return true;
-    }
-    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error +
-                (hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
-    return false;
+    SaveFileInBackground(fileName, std::move(encode), asks);
+    return true;
 }
 
-LoadedPicture LoadPictureFile(const QString& fileName) {
+namespace {
+
+// Saves under way, by absolute name (GUI thread only).
+QHash<QString, int>& PendingSaves() {
+    static QHash<QString, int> pending;
+    return pending;
+}
+
+QString PendingKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+}  // namespace
+
+bool SavePending(const QString& fileName) { return PendingSaves().contains(PendingKey(fileName)); }
+
+void SaveFileInBackground(const QString& fileName, std::function<QByteArray()> encode, bool reportSuccess) {
+    struct Outcome {
+        bool written = false;
+        bool hadFile = false;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QString key = PendingKey(fileName);
+    ++PendingSaves()[key];
+    FileWorker::Run(
+        [fileName, encode = std::move(encode), outcome] {
+            QByteArray bytes;
+            try {
+                if (encode) bytes = encode();
+            } catch (const std::bad_alloc&) {
+                bytes.clear();
+            }
+            // Looked at now: an earlier save of the same name has just been written.
+            outcome->hadFile = QFileInfo(fileName).isFile();
+            // The whole file is encoded in memory first; it reaches the disk complete or
+            // not at all.
+            if (bytes.isEmpty())
+                outcome->error = QStringLiteral("图像无法编码");
+            else
+                outcome->written = FileWrite::WriteWholeFile(fileName, bytes, &outcome->error);
+            if (!outcome->written && FileWorker::Ending())
+                std::fprintf(stderr, "pemblo: %s was not saved: %s\n", qPrintable(fileName),
+                             qPrintable(outcome->error));
+        },
+        [fileName, key, outcome, reportSuccess] {
+            if (--PendingSaves()[key] <= 0) PendingSaves().remove(key);
+            if (outcome->written) {
+                if (reportSuccess) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+                return;
+            }
+            ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") +
+                        outcome->error +
+                        (outcome->hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+        });
+}
+
+LoadedPicture LoadPictureFile(const QString& fileName, QSize screen) {
     LoadedPicture loaded;
     const FileKind kind = KindOf(fileName);
     if (kind == FileKind::Unknown) {
@@ -155,7 +236,11 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
                 decoded = ImageCodecs::DecodeBmp(read.bytes);
                 break;
             case FileKind::Jpeg:
-                decoded = ImageCodecs::DecodeJpeg(read.bytes);
+                if (screen.isValid())
+                    decoded = ImageCodecs::DecodeJpeg(
+                        read.bytes, [screen](QSize own) { return FittedPictureRect(own, screen).size(); });
+                else
+                    decoded = ImageCodecs::DecodeJpeg(read.bytes);
                 break;
             case FileKind::Png:
                 decoded = ImageCodecs::DecodePng(read.bytes);
@@ -168,6 +253,7 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
         loaded.failure = DecodeFailure(fileName, decoded);
         return loaded;
     }
+    loaded.size = decoded.declaredSize.isValid() ? decoded.declaredSize : decoded.image.size();
     loaded.image = std::move(decoded.image);
     return loaded;
 }
@@ -189,6 +275,28 @@ QRect FittedPictureRect(QSize picture, QSize screen) {
     fw = qMax(1, fw);
     fh = qMax(1, fh);
     return QRect((W - fw) / 2, (H - fh) / 2, fw, fh);
+}
+
+FittedPicture FitPicture(const QImage& picture, QSize own, QSize screen) {
+    FittedPicture fitted;
+    if (picture.isNull()) return fitted;
+    fitted.place = FittedPictureRect(own, screen);
+    QImage image = fitted.place.size() == picture.size()
+                       ? picture
+                       : picture.scaled(fitted.place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Flattened as TBitmap::Assign flattens: see-through parts over white.
+    if (image.format() != QImage::Format_RGB32) {
+        if (image.hasAlphaChannel()) {
+            QImage flat(image.size(), QImage::Format_RGB32);
+            flat.fill(0xFFFFFFFFu);
+            QPainter(&flat).drawImage(0, 0, image);
+            image = std::move(flat);
+        } else {
+            image = image.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    fitted.image = std::move(image);
+    return fitted;
 }
 
 QImage DrawingSurface::ViewImage() {
@@ -225,27 +333,34 @@ void DrawingSurface::OpenPictureFile() {
     // Closed meanwhile: the picture goes nowhere, not onto a surface that is gone.
     if (!StillCurrent(self)) return;
     if (!fileName || fileName->isEmpty()) return;
-    const LoadedPicture loaded = LoadPictureFile(*fileName);
-    if (!loaded.failure.isEmpty()) {
-        // Nothing changes: no history step, the redo state stays.
-        ShowMessage(loaded.failure);
-        return;
-    }
-    // Recorded once placed, as one step: pushed before, the placed picture was in no
-    // state, so redo could not bring it back and undoing the next stroke lost it too.
-    // The history holds the picture itself, so the gallery never enters it.
-    PlacePicture(loaded.image);
-    Toolbar().SetUndoEnabled(true);
-    Toolbar().PushHistory();
+    // Read, decoded and fitted on the worker: a camera's picture takes longer than a
+    // teacher may wait for a click. Then laid on here.
+    const QSize screen = Screen::Size();
+    struct Opened {
+        QString failure;
+        FittedPicture fitted;
+    };
+    auto opened = std::make_shared<Opened>();
+    FileWorker::Run(
+        [name = *fileName, screen, opened] {
+            LoadedPicture loaded = LoadPictureFile(name, screen);
+            opened->failure = loaded.failure;
+            if (loaded.failure.isEmpty()) opened->fitted = FitPicture(loaded.image, loaded.size, screen);
+            if (opened->failure.isEmpty() && opened->fitted.image.isNull())
+                opened->failure =
+                    QStringLiteral("无法打开图像文件") + Quoted(name) + QStringLiteral("：内存不足。");
+        },
+        [self, opened] {
+            if (!opened->failure.isEmpty()) {
+                // Nothing changes: no history step, the redo state stays.
+                ShowMessage(opened->failure);
+                return;
+            }
+            LayOpenedPicture(self, std::make_shared<const FittedPicture>(std::move(opened->fitted)));
+        });
 }
 
 void DrawingSurface::PlacePicture(const QImage& picture) {
     if (picture.isNull()) return;
-    const QRect place = FittedPictureRect(picture.size(), Screen::Size());
-    TBitmap fitted;
-    if (place.size() == picture.size())
-        fitted.Assign(picture);
-    else
-        fitted.Assign(picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    Canvas().Draw(place.left(), place.top(), fitted);
+    LayFitted(*this, FitPicture(picture, picture.size(), Screen::Size()));
 }

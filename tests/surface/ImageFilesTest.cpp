@@ -16,6 +16,7 @@
 
 #include "SurfaceFixture.h"
 #include "graphics/ImageCodecs.h"
+#include "platform/FileWorker.h"
 #include "platform/FileWrite.h"
 #include "surface/ImageFiles.h"
 
@@ -111,15 +112,28 @@ protected:
         Stroke(1);
     }
 
-    // Saves through the toolbar's button under the given name.
+    void TearDown() override {
+        // Nothing of this test may report into the next one.
+        FileWorker::WaitIdle();
+        SurfaceFixture::TearDown();
+    }
+
+    // Saves through the toolbar's button under the given name, and waits until the
+    // save has been written and reported.
     void SaveAs(const QString& path) {
+        StartSave(path);
+        FileWorker::WaitIdle();
+    }
+    void StartSave(const QString& path) {
         dialogs.AnswerSaveFileName(path);
         MainToolbar->SpeedButton15Click();
     }
 
+    // Opens through the toolbar's button, and waits until the picture is laid on.
     void Open(const QString& path) {
         dialogs.AnswerOpenFileName(path);
         MainToolbar->SpeedButton17Click();
+        FileWorker::WaitIdle();
     }
 
     void SetPicture(const QImage& image) { CurrentSurface->Picture().Assign(image); }
