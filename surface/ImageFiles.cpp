@@ -2,6 +2,7 @@
 
 #include "surface/ImageFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -76,8 +77,20 @@ bool StillCurrent(const QPointer<DrawingSurface>& surface) {
     return surface && CurrentSurface == surface.data();
 }
 
-// How often an opened picture looks again whether the stroke under way has ended.
+// How often what waits for a stroke to end looks again.
 constexpr int kStrokeWaitMs = 30;
+
+// Runs then now, or once the stroke under way on the surface has ended: a message box
+// (modal, taking the pointer) or a picture laid on must never land in the middle of a
+// drag. What the worker hands back arrives whenever it is done.
+void AfterStroke(std::function<void()> then) {
+    if (CurrentSurface && CurrentSurface->ButtonDown) {
+        QTimer::singleShot(kStrokeWaitMs, QCoreApplication::instance(),
+                           [then = std::move(then)]() mutable { AfterStroke(std::move(then)); });
+        return;
+    }
+    then();
+}
 
 // Draws a fitted picture into the drawing at its place.
 void LayFitted(DrawingSurface& surface, const FittedPicture& fitted) {
@@ -88,19 +101,13 @@ void LayFitted(DrawingSurface& surface, const FittedPicture& fitted) {
 }
 
 // An opened picture, once decoded: laid onto the surface that asked for it, if that is
-// still the one shown, and recorded as one step. Never in the middle of a stroke: then
-// it waits for the stroke to end.
-void LayOpenedPicture(const QPointer<DrawingSurface>& surface, std::shared_ptr<const FittedPicture> fitted) {
+// still the one shown, and recorded as one step.
+void LayOpenedPicture(const QPointer<DrawingSurface>& surface, const FittedPicture& fitted) {
     if (!StillCurrent(surface)) return;
-    if (surface->ButtonDown) {
-        QTimer::singleShot(kStrokeWaitMs, surface.data(),
-                           [surface, fitted] { LayOpenedPicture(surface, fitted); });
-        return;
-    }
     // Recorded once placed, as one step: pushed before, the placed picture was in no
     // state, so redo could not bring it back and undoing the next stroke lost it too.
     // The history holds the picture itself, so the gallery never enters it.
-    LayFitted(*surface, *fitted);
+    LayFitted(*surface, fitted);
     Toolbar().SetUndoEnabled(true);
     Toolbar().PushHistory();
 }
@@ -202,13 +209,17 @@ void SaveFileInBackground(const QString& fileName, std::function<QByteArray()> e
         },
         [fileName, key, outcome, reportSuccess] {
             if (--PendingSaves()[key] <= 0) PendingSaves().remove(key);
-            if (outcome->written) {
-                if (reportSuccess) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
-                return;
-            }
-            ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") +
-                        outcome->error +
-                        (outcome->hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+            if (outcome->written && !reportSuccess) return;
+            AfterStroke([fileName, outcome] {
+                if (outcome->written) {
+                    ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+                    return;
+                }
+                ShowMessage(
+                    QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") +
+                    outcome->error +
+                    (outcome->hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+            });
         });
 }
 
@@ -351,12 +362,14 @@ void DrawingSurface::OpenPictureFile() {
                     QStringLiteral("无法打开图像文件") + Quoted(name) + QStringLiteral("：内存不足。");
         },
         [self, opened] {
-            if (!opened->failure.isEmpty()) {
-                // Nothing changes: no history step, the redo state stays.
-                ShowMessage(opened->failure);
-                return;
-            }
-            LayOpenedPicture(self, std::make_shared<const FittedPicture>(std::move(opened->fitted)));
+            AfterStroke([self, opened] {
+                if (!opened->failure.isEmpty()) {
+                    // Nothing changes: no history step, the redo state stays.
+                    ShowMessage(opened->failure);
+                    return;
+                }
+                LayOpenedPicture(self, opened->fitted);
+            });
         });
 }
 

@@ -1041,31 +1041,38 @@ TEST_F(ImageFilesTest, ABigJpegIsDecodedAtTheSizeItIsShownAndShowsItsContent) {
     EXPECT_GT(checked, 1024 * 683 / 2);
 }
 
-// An opened picture that is decoded while the teacher is in the middle of a stroke is
-// laid on once the stroke ends, as its own step after the stroke's.
-TEST_F(ImageFilesTest, APictureDecodedDuringAStrokeIsLaidOnAfterIt) {
+// What the worker hands back while the teacher is in the middle of a stroke waits for
+// the stroke to end: a save's message (a modal box would take the pointer away) and an
+// opened picture, which is then laid on as its own step after the stroke's.
+TEST_F(ImageFilesTest, WhatTheWorkerHandsBackDuringAStrokeWaitsForItsEnd) {
     SwitchOn();
     const QImage image = Noise(300, 200, 71);
     const QString path = Path(QStringLiteral("during.bmp"));
     WriteAll(path, ImageCodecs::EncodeBmp(image));
+    const QString saved = Path(QStringLiteral("during.png"));
     const QImage start = Picture();
     const int count = MainToolbar->HistoryCount;
+    StartSave(saved);
     MainToolbar->CurrentTool = kPenCode;
     CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 500, 300);
     CurrentSurface->Image1MouseMove(Qt::NoModifier, 520, 320);
     Open(path);
-    // Decoded, but not laid into the stroke.
-    EXPECT_EQ(Picture().copy(362, 284, 300, 200) == image, false);
+    // Saved and decoded, but neither reported nor laid into the stroke.
+    EXPECT_EQ(ImageCodecs::DecodePng(ReadAll(saved)).image, start);
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_NE(Picture().copy(362, 284, 300, 200), image);
     EXPECT_EQ(MainToolbar->HistoryCount, count);
     CurrentSurface->Image1MouseMove(Qt::NoModifier, 540, 340);
     CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 540, 340);
     EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
     const QImage stroked = Picture();
-    // It looks again while the stroke lasts; wait for that look, however long it takes.
+    // They look again while the stroke lasts; wait for that look, however long it takes.
     QElapsedTimer guard;
     guard.start();
-    while (MainToolbar->HistoryCount == count + 1 && guard.elapsed() < 10000)
+    while ((MainToolbar->HistoryCount == count + 1 || dialogs.Messages().isEmpty()) &&
+           guard.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + saved}));
     ASSERT_EQ(MainToolbar->HistoryCount, count + 2);
     EXPECT_EQ(Picture().copy(362, 284, 300, 200), image);
     MainToolbar->SpeedButton23Click();
