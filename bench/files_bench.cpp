@@ -1,7 +1,9 @@
-// Saving the surface as JPEG and as BMP through the toolbar's save command (view image,
-// encoding, writing the file), the file layer alone (a screen-sized BMP's bytes written
-// whole and synced, next to QSaveFile doing the same), and one repaint of the whole view
-// zoomed in one step, against one plain copy of a screen-sized bitmap at the same size.
+// Saving the surface as JPEG, BMP and PNG through the toolbar's save command, whole
+// (view image, encoding, writing the file, the message) and the GUI thread's part alone
+// (the rest is the file worker's); opening a camera's 6000 × 4000 JPEG, whole and the
+// GUI thread's part; the file layer alone (a screen-sized BMP's bytes written whole and
+// synced, next to QSaveFile doing the same); and one repaint of the whole view zoomed in
+// one step; each against one plain copy of a screen-sized bitmap at the same size.
 
 #include <QFile>
 #include <QSaveFile>
