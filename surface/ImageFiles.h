@@ -35,9 +35,10 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
 // implicitly shared image: drawing afterwards does not reach the file); they are
 // written through FileWrite::WriteWholeFile, so the file is replaced only once the new
 // one is complete on the disk. Then, on the GUI thread, the teacher is told "保存成功!  "
-// and the name when reportSuccess is set, or, in any case, why the save failed and that
-// the old file is unchanged. An empty result of encode is a failure. Saves run one at a
-// time in the order asked; the program does not end before they are written.
+// and the name when reportSuccess is set, or, in any case, why the save failed (and that
+// the old file, if any, is unchanged); a message waits for a stroke under way to end.
+// An empty result of encode is a failure. Saves run one at a time in the order asked;
+// the program does not end before they are written.
 void SaveFileInBackground(const QString& fileName, std::function<QByteArray()> encode, bool reportSuccess);
 // True while a save of fileName waits or runs: the overwrite question treats it as there.
 bool SavePending(const QString& fileName);
