@@ -1,14 +1,20 @@
-// Saving the surface as JPEG and as BMP through the toolbar's save command (view image,
-// encoding, writing the file), the file layer alone (a screen-sized BMP's bytes written
-// whole and synced, next to QSaveFile doing the same), and one repaint of the whole view
-// zoomed in one step, against one plain copy of a screen-sized bitmap at the same size.
+// Saving the surface as JPEG, BMP and PNG through the toolbar's save command, whole
+// (view image, encoding, writing the file, the message) and the GUI thread's part alone
+// (the rest is the file worker's); opening a camera's 6000 × 4000 JPEG, whole and the
+// GUI thread's part; the file layer alone (a screen-sized BMP's bytes written whole and
+// synced, next to QSaveFile doing the same); and one repaint of the whole view zoomed in
+// one step; each against one plain copy of a screen-sized bitmap at the same size.
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <future>
 
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "graphics/ImageCodecs.h"
+#include "platform/FileWorker.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
@@ -46,17 +52,89 @@ struct Program : bench::BenchProgram {
     }
 };
 
-void SaveAs(benchmark::State& state, const QString& name) {
+// whole: from the click until the file is written and reported; else the GUI thread's
+// part alone (the view image, the dialog and handing over; the worker's encode and write
+// are waited for outside the timing).
+void SaveAs(benchmark::State& state, const QString& name, bool whole) {
     Program program(state.range(0), state.range(1));
     program.Save(name);  // the file exists from now on, as when a teacher saves again
-    for (auto _ : state) program.Save(name);
+    FileWorker::WaitIdle();
+    for (auto _ : state) {
+        program.Save(name);
+        if (!whole) state.PauseTiming();
+        FileWorker::WaitIdle();
+        if (!whole) state.ResumeTiming();
+    }
     if (program.dialogs.Messages().size() > 1 ||
-        (name.endsWith(QLatin1String(".jpg")) && program.dialogs.Messages().size() != 1))
+        (!name.endsWith(QLatin1String(".bmp")) && program.dialogs.Messages().size() != 1))
         state.SkipWithError("the save reported a failure");
 }
 
-void SaveJpeg(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.jpg")); }
-void SaveBmp(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp")); }
+void SaveJpeg(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.jpg"), true); }
+void SaveBmp(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp"), true); }
+void SavePng(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.png"), true); }
+void SaveJpegGuiThread(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.jpg"), false); }
+void SaveBmpGuiThread(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.bmp"), false); }
+void SavePngGuiThread(benchmark::State& state) { SaveAs(state, QStringLiteral("bench.png"), false); }
+
+// A photograph's worth of detail: smooth light with grain, so that the entropy coder
+// works as hard as on a camera's picture (about 6 MB at 6000 × 4000).
+QImage Photo(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const int r = 128 + int(90 * std::sin(x / 300.0)) + grain;
+            const int g = 128 + int(90 * std::cos(y / 200.0)) + grain;
+            const int b = 128 + int(80 * std::sin((x + y) / 500.0)) + grain;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    return image;
+}
+
+// A camera's 6000 × 4000 JPEG opened through the toolbar's open command. whole: from
+// the click until the picture lies on the drawing; else the GUI thread's part alone
+// (the click, and laying the decoded picture on with its history step), the worker's
+// read, decode and fit waited for outside the timing. The step is undone untimed.
+void OpenBigJpeg(benchmark::State& state, bool whole) {
+    Program program(state.range(0), state.range(1));
+    const QString path = program.files.filePath(QStringLiteral("camera.jpg"));
+    {
+        QFile file(path);
+        const QByteArray bytes = ImageCodecs::EncodeJpeg(Photo(6000, 4000));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("the picture could not be written");
+            return;
+        }
+        state.counters["file_MB"] = bytes.size() / 1e6;
+    }
+    const int before = MainToolbar->HistoryCount;
+    for (auto _ : state) {
+        program.dialogs.AnswerOpenFileName(path);
+        MainToolbar->SpeedButton17Click();
+        if (!whole) {
+            // Work runs in order: once this runs, the decode is done and its laying-on due.
+            state.PauseTiming();
+            std::promise<void> decoded;
+            FileWorker::Run([&decoded] { decoded.set_value(); });
+            decoded.get_future().wait();
+            state.ResumeTiming();
+        }
+        FileWorker::WaitIdle();
+        state.PauseTiming();
+        if (MainToolbar->HistoryCount != before + 1) state.SkipWithError("the picture was not laid on");
+        MainToolbar->SpeedButton23Click();
+        state.ResumeTiming();
+    }
+    if (!program.dialogs.Messages().isEmpty()) state.SkipWithError("the open reported a failure");
+}
+
+void OpenBigJpegWhole(benchmark::State& state) { OpenBigJpeg(state, true); }
+void OpenBigJpegGuiThread(benchmark::State& state) { OpenBigJpeg(state, false); }
 
 // The bytes of a BMP of the desktop, replacing the same file again and again.
 void WriteBytes(benchmark::State& state, bool checked) {
@@ -104,6 +182,12 @@ void ZoomedRepaint(benchmark::State& state) {
 BENCHMARK(bench::Copy)->Apply(bench::ScreenSizes)->Name("Copy");
 BENCHMARK(SaveJpeg)->Apply(bench::ScreenSizes)->Name("SaveJpeg");
 BENCHMARK(SaveBmp)->Apply(bench::ScreenSizes)->Name("SaveBmp");
+BENCHMARK(SavePng)->Apply(bench::ScreenSizes)->Name("SavePng");
+BENCHMARK(SaveJpegGuiThread)->Apply(bench::ScreenSizes)->Name("SaveJpegGuiThread");
+BENCHMARK(SaveBmpGuiThread)->Apply(bench::ScreenSizes)->Name("SaveBmpGuiThread");
+BENCHMARK(SavePngGuiThread)->Apply(bench::ScreenSizes)->Name("SavePngGuiThread");
+BENCHMARK(OpenBigJpegWhole)->Apply(bench::ScreenSizes)->Name("OpenBigJpeg");
+BENCHMARK(OpenBigJpegGuiThread)->Apply(bench::ScreenSizes)->Name("OpenBigJpegGuiThread");
 BENCHMARK(WriteChecked)->Apply(bench::ScreenSizes)->Name("WriteBmpBytesChecked");
 BENCHMARK(WriteQSaveFile)->Apply(bench::ScreenSizes)->Name("WriteBmpBytesQSaveFile");
 BENCHMARK(ZoomedRepaint)->Apply(bench::ScreenSizes)->Name("ZoomedRepaint");

@@ -91,6 +91,7 @@ DecodeError JpegDecodeError(int code) {
 // longjmp leaves no local in an indeterminate state and nothing to destroy.
 struct JpegDecodeJob {
     QByteArrayView bytes;
+    const std::function<QSize(QSize)>* shown;
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     Decoded result;
@@ -133,6 +134,11 @@ bool RunJpegDecode(JpegDecodeJob& job) {
     if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
         job.result.error = DecodeError::TooLarge;
         return false;
+    }
+    if (*job.shown) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom =
+            unsigned(JpegScaleDenominator(job.result.declaredSize, (*job.shown)(job.result.declaredSize)));
     }
     bool cmyk = false;
     switch (cinfo.jpeg_color_space) {
@@ -640,8 +646,18 @@ QImage AsRgb32(const QImage& image) {
 
 }  // namespace
 
-Decoded DecodeJpeg(QByteArrayView bytes) {
-    JpegDecodeJob job{bytes, {}, {}, {}, {}};
+int JpegScaleDenominator(QSize own, QSize shown) {
+    // libjpeg-turbo also scales by 3/8, 5/8, 6/8 and 7/8, but without SIMD: slower than
+    // a whole decode. The halvings only drop coefficients.
+    for (const int d : {8, 4, 2}) {
+        const int w = (own.width() + d - 1) / d, h = (own.height() + d - 1) / d;
+        if (w >= shown.width() && h >= shown.height()) return d;
+    }
+    return 1;
+}
+
+Decoded DecodeJpeg(QByteArrayView bytes, const std::function<QSize(QSize)>& shown) {
+    JpegDecodeJob job{bytes, &shown, {}, {}, {}, {}};
     if (bytes.size() < 2 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != 0xD8) {
         job.result.error = bytes.size() < 2 ? DecodeError::Truncated : DecodeError::Corrupt;
         return job.result;

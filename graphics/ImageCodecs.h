@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace ImageCodecs {
 
@@ -42,7 +43,13 @@ struct Decoded {
 // True when a picture of this size may be decoded.
 bool SizeAllowed(qint64 width, qint64 height);
 
-Decoded DecodeJpeg(QByteArrayView bytes);
+// shown, when given, says from the picture's own size how large it will be shown: the
+// picture is then decoded at the smallest of libjpeg's DCT scales 1/8, 1/4 and 1/2 that
+// still gives at least that size both ways (or whole), which costs a fraction of a whole
+// decode of a camera's picture. declaredSize stays the file's own size.
+Decoded DecodeJpeg(QByteArrayView bytes, const std::function<QSize(QSize)>& shown = {});
+// The denominator of that scale: 8, 4, 2 or 1.
+int JpegScaleDenominator(QSize own, QSize shown);
 Decoded DecodeBmp(QByteArrayView bytes);
 Decoded DecodePng(QByteArrayView bytes);
 

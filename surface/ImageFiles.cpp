@@ -2,12 +2,19 @@
 
 #include "surface/ImageFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
 
 #include "graphics/Types.h"
 #include "platform/Dialogs.h"
 #include "platform/FileRead.h"
+#include "platform/FileWorker.h"
 #include "platform/FileWrite.h"
 #include "platform/Screen.h"
 #include "surface/DrawingSurface.h"
@@ -65,21 +72,46 @@ QString DecodeFailure(const QString& fileName, const ImageCodecs::Decoded& d) {
     return QStringLiteral("无法打开图像文件") + Quoted(fileName) + QStringLiteral("：") + why;
 }
 
-// What the teacher is told once a save has ended; error is empty on success.
-void ReportSave(const QString& fileName, const QString& error, bool hadFile, bool asks) {
-    if (error.isEmpty()) {
-        if (asks) ShowMessage(QStringLiteral("保存成功!  ") + fileName);
-        return;
-    }
-    ShowMessage(QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") + error +
-                (hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
-}
-
 // A dialog runs its own event loop, in which the pointer may be switched off and the
 // surface closed or deleted: only the surface that is still the current one may be
 // touched once a dialog has returned.
 bool StillCurrent(const QPointer<DrawingSurface>& surface) {
     return surface && CurrentSurface == surface.data();
+}
+
+// How often what waits for a stroke to end looks again.
+constexpr int kStrokeWaitMs = 30;
+
+// Runs then now, or once the stroke under way on the surface has ended: a message box
+// (modal, taking the pointer) or a picture laid on must never land in the middle of a
+// drag. What the worker hands back arrives whenever it is done.
+void AfterStroke(std::function<void()> then) {
+    if (CurrentSurface && CurrentSurface->ButtonDown) {
+        QTimer::singleShot(kStrokeWaitMs, QCoreApplication::instance(),
+                           [then = std::move(then)]() mutable { AfterStroke(std::move(then)); });
+        return;
+    }
+    then();
+}
+
+// Draws a fitted picture into the drawing at its place.
+void LayFitted(DrawingSurface& surface, const FittedPicture& fitted) {
+    if (fitted.image.isNull()) return;
+    TBitmap bitmap;
+    bitmap.Share(fitted.image);
+    surface.Canvas().Draw(fitted.place.left(), fitted.place.top(), bitmap);
+}
+
+// An opened picture, once decoded: laid onto the surface that asked for it, if that is
+// still the one shown, and recorded as one step.
+void LayOpenedPicture(const QPointer<DrawingSurface>& surface, const FittedPicture& fitted) {
+    if (!StillCurrent(surface)) return;
+    // Recorded once placed, as one step: pushed before, the placed picture was in no
+    // state, so redo could not bring it back and undoing the next stroke lost it too.
+    // The history holds the picture itself, so the gallery never enters it.
+    LayFitted(*surface, fitted);
+    Toolbar().SetUndoEnabled(true);
+    Toolbar().PushHistory();
 }
 
 }  // namespace
@@ -111,51 +143,95 @@ bool SaveImageAs(const QImage& image, const QString& filter, const QString& defa
         return false;
     }
     // A bitmap is written over an existing file without asking, and without a report.
+    // A file still being saved is there as far as the teacher knows.
     const bool asks = kind != FileKind::Bmp;
-    if (asks && QFileInfo::exists(fileName) &&
+    if (asks && (QFileInfo::exists(fileName) || SavePending(fileName)) &&
         !Dialogs::Current().Question(QStringLiteral("文件已存在，覆盖替换此文件吗？"), QString()))
         return false;
 
-    // A PDF holds several pages: it is encoded and written off the GUI thread, and the
-    // message comes when it is on the disk.
-    if (kind == FileKind::Pdf) {
-        if (pdfPages.empty()) pdfPages.push_back({image, {}, QStringLiteral("选区")});
-        const bool hadFile = QFileInfo(fileName).isFile();
-        WritePdfFile(fileName, std::move(pdfPages), [fileName, hadFile](const QString& error) {
-            ReportSave(fileName, error, hadFile, true);
-        });
-        return true;
-    }
-
-    QByteArray bytes;
+    std::function<QByteArray()> encode;
     switch (kind) {
         case FileKind::Bmp:
-            bytes = ImageCodecs::EncodeBmp(image);
+            encode = [image] { return ImageCodecs::EncodeBmp(image); };
             break;
         case FileKind::Jpeg:
-            bytes = ImageCodecs::EncodeJpeg(image);
+            encode = [image] { return ImageCodecs::EncodeJpeg(image); };
             break;
         case FileKind::Png:
-            bytes = ImageCodecs::EncodePng(image);
+            encode = [image] { return ImageCodecs::EncodePng(image); };
             break;
         case FileKind::Pdf:
+            // A selection saved alone is one page of its own.
+            if (pdfPages.empty()) pdfPages.push_back({image, {}, QStringLiteral("选区")});
+            encode = [pages = std::move(pdfPages)] { return EncodeLessonPdf(pages); };
+            break;
         case FileKind::Unknown:
             break;
     }
-    // The whole file is encoded in memory first; it reaches the disk complete or not at all.
-    const bool hadFile = QFileInfo(fileName).isFile();
-    QString error;
-    if (bytes.isEmpty()) {
-        error = QStringLiteral("图像无法编码");
-    } else if (FileWrite::WriteWholeFile(fileName, bytes, &error)) {
-        ReportSave(fileName, QString(), hadFile, asks);
-        return true;
-    }
-    ReportSave(fileName, error, hadFile, asks);
-    return false;
+    SaveFileInBackground(fileName, std::move(encode), asks);
+    return true;
 }
 
-LoadedPicture LoadPictureFile(const QString& fileName) {
+namespace {
+
+// Saves under way, by absolute name (GUI thread only).
+QHash<QString, int>& PendingSaves() {
+    static QHash<QString, int> pending;
+    return pending;
+}
+
+QString PendingKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+}  // namespace
+
+bool SavePending(const QString& fileName) { return PendingSaves().contains(PendingKey(fileName)); }
+
+void SaveFileInBackground(const QString& fileName, std::function<QByteArray()> encode, bool reportSuccess) {
+    struct Outcome {
+        bool written = false;
+        bool hadFile = false;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QString key = PendingKey(fileName);
+    ++PendingSaves()[key];
+    FileWorker::Run(
+        [fileName, encode = std::move(encode), outcome] {
+            QByteArray bytes;
+            try {
+                if (encode) bytes = encode();
+            } catch (const std::bad_alloc&) {
+                bytes.clear();
+            }
+            // Looked at now: an earlier save of the same name has just been written.
+            outcome->hadFile = QFileInfo(fileName).isFile();
+            // The whole file is encoded in memory first; it reaches the disk complete or
+            // not at all.
+            if (bytes.isEmpty())
+                outcome->error = QStringLiteral("图像无法编码");
+            else
+                outcome->written = FileWrite::WriteWholeFile(fileName, bytes, &outcome->error);
+            if (!outcome->written && FileWorker::Ending())
+                std::fprintf(stderr, "pemblo: %s was not saved: %s\n", qPrintable(fileName),
+                             qPrintable(outcome->error));
+        },
+        [fileName, key, outcome, reportSuccess] {
+            if (--PendingSaves()[key] <= 0) PendingSaves().remove(key);
+            if (outcome->written && !reportSuccess) return;
+            AfterStroke([fileName, outcome] {
+                if (outcome->written) {
+                    ShowMessage(QStringLiteral("保存成功!  ") + fileName);
+                    return;
+                }
+                ShowMessage(
+                    QStringLiteral("保存失败，无法写入文件") + Quoted(fileName) + QStringLiteral("：") +
+                    outcome->error +
+                    (outcome->hadFile ? QStringLiteral("。原有的文件没有改变。") : QStringLiteral("。")));
+            });
+        });
+}
+
+LoadedPicture LoadPictureFile(const QString& fileName, QSize screen) {
     LoadedPicture loaded;
     const FileKind kind = KindOf(fileName);
     // A PDF is written for others to read; the program opens only pictures.
@@ -180,7 +256,11 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
                 decoded = ImageCodecs::DecodeBmp(read.bytes);
                 break;
             case FileKind::Jpeg:
-                decoded = ImageCodecs::DecodeJpeg(read.bytes);
+                if (screen.isValid())
+                    decoded = ImageCodecs::DecodeJpeg(
+                        read.bytes, [screen](QSize own) { return FittedPictureRect(own, screen).size(); });
+                else
+                    decoded = ImageCodecs::DecodeJpeg(read.bytes);
                 break;
             case FileKind::Png:
                 decoded = ImageCodecs::DecodePng(read.bytes);
@@ -194,6 +274,7 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
         loaded.failure = DecodeFailure(fileName, decoded);
         return loaded;
     }
+    loaded.size = decoded.declaredSize.isValid() ? decoded.declaredSize : decoded.image.size();
     loaded.image = std::move(decoded.image);
     return loaded;
 }
@@ -215,6 +296,28 @@ QRect FittedPictureRect(QSize picture, QSize screen) {
     fw = qMax(1, fw);
     fh = qMax(1, fh);
     return QRect((W - fw) / 2, (H - fh) / 2, fw, fh);
+}
+
+FittedPicture FitPicture(const QImage& picture, QSize own, QSize screen) {
+    FittedPicture fitted;
+    if (picture.isNull()) return fitted;
+    fitted.place = FittedPictureRect(own, screen);
+    QImage image = fitted.place.size() == picture.size()
+                       ? picture
+                       : picture.scaled(fitted.place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Flattened as TBitmap::Assign flattens: see-through parts over white.
+    if (image.format() != QImage::Format_RGB32) {
+        if (image.hasAlphaChannel()) {
+            QImage flat(image.size(), QImage::Format_RGB32);
+            flat.fill(0xFFFFFFFFu);
+            QPainter(&flat).drawImage(0, 0, image);
+            image = std::move(flat);
+        } else {
+            image = image.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    fitted.image = std::move(image);
+    return fitted;
 }
 
 QImage DrawingSurface::ViewImage() {
@@ -251,27 +354,36 @@ void DrawingSurface::OpenPictureFile() {
     // Closed meanwhile: the picture goes nowhere, not onto a surface that is gone.
     if (!StillCurrent(self)) return;
     if (!fileName || fileName->isEmpty()) return;
-    const LoadedPicture loaded = LoadPictureFile(*fileName);
-    if (!loaded.failure.isEmpty()) {
-        // Nothing changes: no history step, the redo state stays.
-        ShowMessage(loaded.failure);
-        return;
-    }
-    // Recorded once placed, as one step: pushed before, the placed picture was in no
-    // state, so redo could not bring it back and undoing the next stroke lost it too.
-    // The history holds the picture itself, so the gallery never enters it.
-    PlacePicture(loaded.image);
-    Toolbar().SetUndoEnabled(true);
-    Toolbar().PushHistory();
+    // Read, decoded and fitted on the worker: a camera's picture takes longer than a
+    // teacher may wait for a click. Then laid on here.
+    const QSize screen = Screen::Size();
+    struct Opened {
+        QString failure;
+        FittedPicture fitted;
+    };
+    auto opened = std::make_shared<Opened>();
+    FileWorker::Run(
+        [name = *fileName, screen, opened] {
+            LoadedPicture loaded = LoadPictureFile(name, screen);
+            opened->failure = loaded.failure;
+            if (loaded.failure.isEmpty()) opened->fitted = FitPicture(loaded.image, loaded.size, screen);
+            if (opened->failure.isEmpty() && opened->fitted.image.isNull())
+                opened->failure =
+                    QStringLiteral("无法打开图像文件") + Quoted(name) + QStringLiteral("：内存不足。");
+        },
+        [self, opened] {
+            AfterStroke([self, opened] {
+                if (!opened->failure.isEmpty()) {
+                    // Nothing changes: no history step, the redo state stays.
+                    ShowMessage(opened->failure);
+                    return;
+                }
+                LayOpenedPicture(self, opened->fitted);
+            });
+        });
 }
 
 void DrawingSurface::PlacePicture(const QImage& picture) {
     if (picture.isNull()) return;
-    const QRect place = FittedPictureRect(picture.size(), Screen::Size());
-    TBitmap fitted;
-    if (place.size() == picture.size())
-        fitted.Assign(picture);
-    else
-        fitted.Assign(picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    Canvas().Draw(place.left(), place.top(), fitted);
+    LayFitted(*this, FitPicture(picture, picture.size(), Screen::Size()));
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "graphics/ImageCodecs.h"
-#include "platform/FileWrite.h"
+#include "platform/FileWorker.h"
 #include "surface/DrawingSurface.h"
 #include "tools/Tool.h"
 
@@ -137,21 +137,10 @@ std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarS
     return whole;
 }
 
-void WritePdfFile(const QString& fileName, std::vector<LessonPage> pages,
-                  std::function<void(const QString& error)> done) {
-    OffGuiThread(
-        [fileName, pages] {
-            std::vector<PdfWriter::Page> whole;
-            for (const LessonPage& page : pages) whole.push_back(Whole(page));
-            const QByteArray bytes = PdfWriter::Write(whole);
-            if (bytes.isEmpty()) return QStringLiteral("图像无法编码");
-            QString error;
-            if (FileWrite::WriteWholeFile(fileName, bytes, &error)) return QString();
-            return error.isEmpty() ? QStringLiteral("写入失败") : error;
-        },
-        [done](const QString& error) {
-            if (done) done(error);
-        });
+QByteArray EncodeLessonPdf(const std::vector<LessonPage>& pages) {
+    std::vector<PdfWriter::Page> whole;
+    for (const LessonPage& page : pages) whole.push_back(Whole(page));
+    return PdfWriter::Write(whole);
 }
 
 void FinishSharing() {
@@ -160,4 +149,5 @@ void FinishSharing() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    FileWorker::WaitIdle();
 }

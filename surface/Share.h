@@ -43,13 +43,10 @@ std::vector<LessonPage> LessonPagesToWrite(DrawingSurface& surface, const Toolba
 // The same pages made whole (tests and benchmarks).
 std::vector<PdfWriter::Page> LessonPages(DrawingSurface& surface, const ToolbarState& toolbar);
 
-// Makes the pages whole, encodes them and writes them as fileName through
-// platform/FileWrite, off the GUI thread; then done runs on the GUI thread with an empty
-// error on success, else the reason in the teacher's words. A failure leaves any old
-// file as it was.
-void WritePdfFile(const QString& fileName, std::vector<LessonPage> pages,
-                  std::function<void(const QString& error)> done);
+// Any thread: the pages made whole and encoded as one PDF; empty when there is nothing
+// to write. The save writes the bytes on the file worker.
+QByteArray EncodeLessonPdf(const std::vector<LessonPage>& pages);
 
-// For tests: returns once every copy and PDF started has finished and its result has
+// For tests: returns once every copy and save started has finished and its result has
 // been handed to the GUI thread.
 void FinishSharing();

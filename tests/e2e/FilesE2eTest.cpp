@@ -2,6 +2,7 @@
 // file dialogs answered by typing a name, and the result read back from the file and
 // from the screen.
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QSet>
@@ -127,6 +128,77 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     // Around it the drawing stays as it was.
     EXPECT_EQ(after.pixel(200, 120), qRgb(255, 0, 0));
     EXPECT_EQ(after.pixel(at + QPoint(-3, 50)), shown.pixel(at + QPoint(-3, 50)));
+    EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// A PNG is encoded and written off the GUI thread: when its message shows, the file is
+// already complete and holds the view exactly. A camera-sized JPEG (decoded at half
+// size for this screen) lands fitted and centred with its colours where they belong.
+TEST_F(Pemblo, PngSaveIsReportedOnceWrittenAndABigJpegOpensInItsPlace) {
+    const QRect toolbar = SwitchOn();
+    ASSERT_GT(toolbar.width(), 200);
+    ClickAt(LineTool(toolbar));
+    DragOnScreen({60, 160}, {420, 160});
+    ASSERT_TRUE(WaitFor([] { return GrabScreen().pixel(200, 160) == qRgb(255, 0, 0); }));
+    Xdo({"mousemove", "500", "700"});
+    Pump(300);
+    const QImage shown = GrabScreen();
+
+    QSet<QString> before = VisibleWindows();
+    ClickAt(SaveButton(toolbar));
+    const QString dialog = WaitForNewWindow(before, QStringLiteral("另存为"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the save dialog did not open";
+    const QString png = dir_.filePath(QStringLiteral("lesson.png"));
+    AnswerFileDialog(dialog, png);
+    before.insert(dialog);
+    const QString message = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    ASSERT_FALSE(message.isEmpty()) << "no success message";
+    const QImage saved = Decode(png);
+    ASSERT_EQ(saved.size(), QSize(kW, kH)) << "the file was not complete when the message showed";
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (saved.pixel(x, y) != Expected(shown, toolbar, x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    Xdo({"windowfocus", "--sync", message});
+    Xdo({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowGone(message); }));
+
+    // Six bands of colour across a 2400 × 1600 picture: on 1024 × 768 it lies at
+    // (0, 42), 1024 × 683, each band 170 pixels wide.
+    const QRgb colours[] = {qRgb(230, 30, 30),  qRgb(30, 200, 60), qRgb(40, 60, 230),
+                            qRgb(250, 230, 30), qRgb(20, 20, 20),  qRgb(240, 240, 240)};
+    QImage camera(2400, 1600, QImage::Format_RGB32);
+    for (int x = 0; x < 2400; ++x)
+        for (int y = 0; y < 1600; ++y) camera.setPixel(x, y, colours[x * 6 / 2400]);
+    const QString jpg = dir_.filePath(QStringLiteral("camera.jpg"));
+    ASSERT_TRUE(camera.save(jpg, "JPEG", 90));
+    before = VisibleWindows();
+    ClickAt(OpenButton(toolbar));
+    const QString open = WaitForNewWindow(before, QStringLiteral("打开"));
+    ASSERT_FALSE(open.isEmpty()) << "the open dialog did not open";
+    AnswerFileDialog(open, jpg);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    ASSERT_TRUE(WaitFor([&] { return near(GrabScreen().pixel(85, 100), colours[0]); }))
+        << "the picture did not appear";
+    Pump(300);
+    const QImage after = GrabScreen();
+    if (qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) after.save(QStringLiteral("/tmp/e2e_camera.png"));
+    for (int band = 0; band < 6; ++band)
+        for (const int y : {50, 383, 720}) {
+            const QPoint at(band * 1024 / 6 + 85, y);
+            if (toolbar.contains(at)) continue;
+            EXPECT_TRUE(near(after.pixel(at), colours[band])) << "band " << band << " at " << y;
+        }
+    // Above and below it the drawing stays.
+    EXPECT_EQ(after.pixel(300, 20), shown.pixel(300, 20));
+    EXPECT_EQ(after.pixel(300, 740), shown.pixel(300, 740));
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 

@@ -26,6 +26,7 @@
 #include "about/AboutBox.h"
 #include "boards/BoardForms.h"
 #include "boards/Boards.h"
+#include "platform/FileWorker.h"
 #include "platform/IniFile.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -525,6 +526,8 @@ private:
             dialogs_.AnswerOpenFileName(Chance(80) ? std::optional<QString>(name) : std::nullopt);
             MainToolbar->SpeedButton17Click();
         }
+        // Encoded, decoded and written off the GUI thread: the step ends when it is done.
+        FileWorker::WaitIdle();
     }
 
     void SwitchOffAndOn() {

@@ -6,16 +6,19 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <random>
 
 #include "SurfaceFixture.h"
 #include "graphics/ImageCodecs.h"
+#include "platform/FileWorker.h"
 #include "platform/FileWrite.h"
 #include "surface/ImageFiles.h"
 
@@ -96,6 +99,37 @@ JpegError CompareLossy(const QImage& a, const QImage& b) {
     return {sum / (3 * n), bad / n};
 }
 
+// Holds the file worker until opened: what is handed to it meanwhile waits behind it,
+// as behind a slow encode, so a test can act while a save or an open is under way.
+class WorkerGate {
+public:
+    WorkerGate() {
+        FileWorker::Run([this, gate = gate_] {
+            reached_.set_value();
+            gate.wait();
+        });
+    }
+    ~WorkerGate() { Open(); }
+    void Open() {
+        if (opened_) return;
+        opened_ = true;
+        open_.set_value();
+    }
+    // Returns once the worker has done all before the gate and waits at it; what
+    // follows that work is then due on the GUI thread.
+    void WaitUntilReached() { reached_.get_future().wait(); }
+
+private:
+    std::promise<void> open_;
+    std::shared_future<void> gate_ = open_.get_future().share();
+    std::promise<void> reached_;
+    bool opened_ = false;
+};
+
+QStringList Listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 class ImageFilesTest : public SurfaceFixture {
 protected:
     void SetUp() override {
@@ -111,20 +145,34 @@ protected:
         Stroke(1);
     }
 
-    // Saves through the toolbar's button under the given name.
+    void TearDown() override {
+        // Nothing of this test may report into the next one.
+        if (waitInTearDown_) FileWorker::WaitIdle();
+        SurfaceFixture::TearDown();
+    }
+
+    // Saves through the toolbar's button under the given name, and waits until the
+    // save has been written and reported.
     void SaveAs(const QString& path) {
+        StartSave(path);
+        FileWorker::WaitIdle();
+    }
+    void StartSave(const QString& path) {
         dialogs.AnswerSaveFileName(path);
         MainToolbar->SpeedButton15Click();
     }
 
+    // Opens through the toolbar's button, and waits until the picture is laid on.
     void Open(const QString& path) {
         dialogs.AnswerOpenFileName(path);
         MainToolbar->SpeedButton17Click();
+        FileWorker::WaitIdle();
     }
 
     void SetPicture(const QImage& image) { CurrentSurface->Picture().Assign(image); }
 
     QTemporaryDir dir;
+    bool waitInTearDown_ = true;
 };
 
 }  // namespace
@@ -340,6 +388,192 @@ TEST_F(ImageFilesTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
     EXPECT_EQ(ReadAll(folderAsTarget + QStringLiteral("/inside")), QByteArray("kept"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("plain-file"), QStringLiteral("taken.jpg")}));
+}
+
+// The message is shown only once the file is complete under its name: when it comes,
+// the file decodes to the picture and no unfinished file is left beside it. Until the
+// worker has written it, neither the file nor the message is there.
+TEST_F(ImageFilesTest, TheMessageComesOnlyOnceTheFileIsCompleteOnTheDisk) {
+    SwitchOn();
+    SetPicture(Noise(1024, 768, 31));
+    const QImage shown = Picture();
+    for (const char* name : {"done.png", "done.jpg", "done.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        const bool reported = !path.endsWith(QLatin1String(".bmp"));
+        dialogs.ClearRecords();
+        QStringList listed;
+        ImageCodecs::Decoded atMessage;
+        {
+            WorkerGate gate;
+            StartSave(path);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(dialogs.Messages().isEmpty());
+            dialogs.WhileNextDialogIsUp([&] {
+                listed = Listing(dir.path());
+                const QByteArray bytes = ReadAll(path);
+                atMessage = path.endsWith(QLatin1String(".png")) ? ImageCodecs::DecodePng(bytes)
+                                                                 : ImageCodecs::DecodeJpeg(bytes);
+            });
+        }
+        FileWorker::WaitIdle();
+        if (reported) {
+            EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+            EXPECT_TRUE(listed.contains(QString::fromLatin1(name)));
+            EXPECT_FALSE(listed.join(' ').contains(QLatin1String(".part"))) << listed.join(' ').toStdString();
+            ASSERT_TRUE(atMessage.ok());
+            if (path.endsWith(QLatin1String(".png")))
+                EXPECT_EQ(atMessage.image, shown);
+            else
+                EXPECT_EQ(atMessage.image.size(), shown.size());
+        } else {
+            dialogs.WhileNextDialogIsUp({});
+            EXPECT_TRUE(dialogs.Messages().isEmpty());
+            EXPECT_EQ(ImageCodecs::DecodeBmp(ReadAll(path)).image, shown);
+        }
+    }
+}
+
+// The file holds the picture as it was at the click, whatever is drawn while it is
+// encoded and written; a second save of the same name meanwhile asks first (the file is
+// as good as there) and, once written, is the one that stays.
+TEST_F(ImageFilesTest, DrawingDuringASaveDoesNotReachTheFileAndTheLaterSaveWins) {
+    SwitchOn();
+    SetPicture(Noise(1024, 768, 41));
+    const QImage first = Picture();
+    const QString path = Path(QStringLiteral("lesson.png"));
+    QImage second;
+    QByteArray firstFile;
+    {
+        WorkerGate gate;
+        StartSave(path);
+        // Held again after the first save, to read its file when it is reported.
+        WorkerGate between;
+        Stroke(1);
+        Stroke(2);
+        second = Picture();
+        ASSERT_NE(second, first);
+        // Asked although nothing is on the disk yet; No leaves the first save alone.
+        dialogs.AnswerQuestion(false);
+        StartSave(path);
+        EXPECT_EQ(dialogs.Questions(), QStringList({kOverwrite}));
+        dialogs.AnswerQuestion(true);
+        StartSave(path);
+        EXPECT_EQ(dialogs.Questions(), QStringList({kOverwrite, kOverwrite}));
+        Stroke(3);
+        EXPECT_FALSE(QFile::exists(path));
+        dialogs.WhileNextDialogIsUp([&] { firstFile = ReadAll(path); });
+        gate.Open();
+        between.WaitUntilReached();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+    }
+    FileWorker::WaitIdle();
+    EXPECT_EQ(ImageCodecs::DecodePng(firstFile).image, first);
+    EXPECT_EQ(ImageCodecs::DecodePng(ReadAll(path)).image, second);
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path, kSaved + path}));
+    EXPECT_EQ(Listing(dir.path()), QStringList({QStringLiteral("lesson.png")}));
+    EXPECT_FALSE(SavePending(path));
+    // Written and reported: the next save asks because the file is there.
+    dialogs.ClearRecords();
+    dialogs.AnswerQuestion(false);
+    SaveAs(path);
+    EXPECT_EQ(dialogs.Questions(), QStringList({kOverwrite}));
+}
+
+// A save that fails while the teacher draws on: the old file stays byte for byte and the
+// reason comes as the one message, once the worker has tried.
+TEST_F(ImageFilesTest, ASaveFailingInTheBackgroundKeepsTheOldFileAndSaysWhy) {
+    SwitchOn();
+    SmallPicture();
+    for (const char* name : {"old.png", "old.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        const QByteArray bytes("the old picture");
+        WriteAll(path, bytes);
+        dialogs.ClearRecords();
+        dialogs.AnswerQuestion(true);
+        FileWrite::SetFaultHook([](FileWrite::Step s) { return s == FileWrite::Step::Create ? EACCES : 0; });
+        {
+            WorkerGate gate;
+            StartSave(path);
+            Stroke(4);
+            EXPECT_TRUE(dialogs.Messages().isEmpty());
+        }
+        FileWorker::WaitIdle();
+        FileWrite::SetFaultHook(nullptr);
+        ASSERT_EQ(dialogs.Messages().size(), 1);
+        const QString message = dialogs.Messages().front();
+        EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("没有写入这个文件夹的权限")) &&
+                    message.contains(kOldKept))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(kSaved));
+        EXPECT_EQ(ReadAll(path), bytes);
+        EXPECT_EQ(Listing(dir.path()).filter(QStringLiteral(".part")), QStringList());
+        QFile::remove(path);
+    }
+}
+
+// Switching the pointer off, or off and on again, while a save is under way: the file is
+// still written whole, with the picture of the click, and reported.
+TEST_F(ImageFilesTest, SwitchingOffDuringASaveStillWritesTheWholeFile) {
+    for (const bool onAgain : {false, true}) {
+        SCOPED_TRACE(onAgain ? "off and on again" : "off");
+        SwitchOn();
+        SetPicture(Noise(1024, 768, onAgain ? 52 : 51));
+        const QImage shown = Picture();
+        const QString path = Path(onAgain ? QStringLiteral("again.png") : QStringLiteral("off.png"));
+        dialogs.ClearRecords();
+        {
+            WorkerGate gate;
+            StartSave(path);
+            SwitchOff();
+            if (onAgain) {
+                SwitchOn();
+                Stroke(5);
+            }
+        }
+        FileWorker::WaitIdle();
+        EXPECT_EQ(ImageCodecs::DecodePng(ReadAll(path)).image, shown);
+        EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + path}));
+        if (CurrentSurface) SwitchOff();
+    }
+}
+
+// Quitting while a save is under way: the program ends only once the file is written.
+// The test runs itself again as a child that quits through the toolbar's close while
+// the worker is held, and lets the worker go only as the application object is torn
+// down; the file must then be there, whole.
+TEST_F(ImageFilesTest, QuittingDuringASaveEndsOnlyOnceTheFileIsWritten) {
+    const QByteArray childPath = qgetenv("PEMBLO_QUIT_DURING_SAVE");
+    const QImage picture = Noise(1024, 768, 61);
+    if (childPath.isEmpty()) {
+        const QString path = Path(QStringLiteral("quit.png"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PEMBLO_QUIT_DURING_SAVE"), path);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ImageFilesTest.QuittingDuringASaveEndsOnlyOnceTheFileIsWritten"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_EQ(ImageCodecs::DecodePng(ReadAll(path)).image, picture);
+        EXPECT_EQ(Listing(dir.path()), QStringList({QStringLiteral("quit.png")}));
+        return;
+    }
+    waitInTearDown_ = false;
+    SwitchOn();
+    SetPicture(picture);
+    static std::promise<void> open;
+    FileWorker::Run([gate = open.get_future().share()] { gate.wait(); });
+    // Post routines run newest first: this one, then the worker's own end.
+    qAddPostRoutine([] { open.set_value(); });
+    StartSave(QString::fromLocal8Bit(childPath));
+    MainToolbar->close();
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(childPath)));
 }
 
 // Old files of every format that a full disk must not harm.
@@ -740,4 +974,146 @@ TEST_F(ImageFilesTest, UndecodableFilesChangeNothing) {
     // Redo still brings back the undone stroke.
     MainToolbar->SpeedButton79Click();
     EXPECT_EQ(Picture(), newest);
+}
+
+// A camera-sized JPEG is decoded at half size here (1200 × 800 is the smallest of
+// libjpeg's scales still as large as its 1024 × 683 place on a 1024 × 768 screen) and
+// still shows its content where it should: each coloured region lands where a whole
+// decode stretched into the same place puts it, and only the downsampling differs.
+TEST_F(ImageFilesTest, ABigJpegIsDecodedAtTheSizeItIsShownAndShowsItsContent) {
+    SwitchOn();
+    const int w = 2400, h = 1600;
+    const QRgb colours[] = {qRgb(230, 30, 30),  qRgb(30, 200, 60), qRgb(40, 60, 230),
+                            qRgb(250, 230, 30), qRgb(20, 20, 20),  qRgb(240, 240, 240)};
+    // Six bands across, each with a square of the next colour in the middle.
+    const auto colourAt = [&](int x, int y) {
+        const int band = x * 6 / w;
+        const int cx = band * w / 6 + w / 12, cy = h / 2;
+        const bool inner = std::abs(x - cx) < w / 30 && std::abs(y - cy) < h / 8;
+        return colours[(band + (inner ? 1 : 0)) % 6];
+    };
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) picture.setPixel(x, y, colourAt(x, y));
+    const QByteArray bytes = ImageCodecs::EncodeJpeg(picture);
+    const QString path = Path(QStringLiteral("camera.jpg"));
+    WriteAll(path, bytes);
+
+    const LoadedPicture loaded = LoadPictureFile(path, QSize(1024, 768));
+    ASSERT_TRUE(loaded.failure.isEmpty()) << loaded.failure.toStdString();
+    EXPECT_EQ(loaded.image.size(), QSize(1200, 800));
+    EXPECT_EQ(loaded.size, QSize(w, h));
+    // Without a screen: the whole picture, as before.
+    EXPECT_EQ(LoadPictureFile(path).image.size(), QSize(w, h));
+
+    const QRect place(0, 42, 1024, 683);
+    const QImage before = Picture();
+    Open(path);
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    const QImage after = Picture();
+    // What a whole decode stretched into the place gives.
+    const QImage whole = ImageCodecs::DecodeJpeg(bytes).image.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation);
+    int checked = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            if (!place.contains(x, y)) {
+                ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+                continue;
+            }
+            // Away from the regions' edges the colour is the region's, at either size.
+            const int px = (x - place.left()) * w / place.width(),
+                      py = (y - place.top()) * h / place.height();
+            bool nearEdge = false;
+            for (int dy = -12; dy <= 12; dy += 12)
+                for (int dx = -12; dx <= 12; dx += 12) {
+                    const int qx = qBound(0, px + dx, w - 1), qy = qBound(0, py + dy, h - 1);
+                    nearEdge |= colourAt(qx, qy) != colourAt(px, py);
+                }
+            const QRgb got = after.pixel(x, y);
+            if (!nearEdge) {
+                ASSERT_LE(ChannelDiff(got, colourAt(px, py)), 12) << x << "," << y;
+                ++checked;
+            }
+            // Everywhere in the place: what the whole decode gives, within the filters' blur.
+            ASSERT_LE(ChannelDiff(got, whole.pixel(x - place.left(), y - place.top())), nearEdge ? 160 : 12)
+                << x << "," << y;
+        }
+    EXPECT_GT(checked, 1024 * 683 / 2);
+}
+
+// What the worker hands back while the teacher is in the middle of a stroke waits for
+// the stroke to end: a save's message (a modal box would take the pointer away) and an
+// opened picture, which is then laid on as its own step after the stroke's.
+TEST_F(ImageFilesTest, WhatTheWorkerHandsBackDuringAStrokeWaitsForItsEnd) {
+    SwitchOn();
+    const QImage image = Noise(300, 200, 71);
+    const QString path = Path(QStringLiteral("during.bmp"));
+    WriteAll(path, ImageCodecs::EncodeBmp(image));
+    const QString saved = Path(QStringLiteral("during.png"));
+    const QImage start = Picture();
+    const int count = MainToolbar->HistoryCount;
+    StartSave(saved);
+    MainToolbar->CurrentTool = kPenCode;
+    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 500, 300);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 520, 320);
+    Open(path);
+    // Saved and decoded, but neither reported nor laid into the stroke.
+    EXPECT_EQ(ImageCodecs::DecodePng(ReadAll(saved)).image, start);
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+    EXPECT_NE(Picture().copy(362, 284, 300, 200), image);
+    EXPECT_EQ(MainToolbar->HistoryCount, count);
+    CurrentSurface->Image1MouseMove(Qt::NoModifier, 540, 340);
+    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 540, 340);
+    EXPECT_EQ(MainToolbar->HistoryCount, count + 1);
+    const QImage stroked = Picture();
+    // They look again while the stroke lasts; wait for that look, however long it takes.
+    QElapsedTimer guard;
+    guard.start();
+    while ((MainToolbar->HistoryCount == count + 1 || dialogs.Messages().isEmpty()) &&
+           guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(dialogs.Messages(), QStringList({kSaved + saved}));
+    ASSERT_EQ(MainToolbar->HistoryCount, count + 2);
+    EXPECT_EQ(Picture().copy(362, 284, 300, 200), image);
+    MainToolbar->SpeedButton23Click();
+    EXPECT_EQ(Picture(), stroked);
+    MainToolbar->SpeedButton23Click();
+    EXPECT_EQ(Picture(), start);
+}
+
+// Switched off while the picture is decoded: it goes nowhere, neither onto the next
+// surface nor into the history; a file that cannot be opened still says so.
+TEST_F(ImageFilesTest, APictureDecodedAfterTheSwitchOffGoesNowhere) {
+    const QString good = Path(QStringLiteral("good.bmp"));
+    WriteAll(good, ImageCodecs::EncodeBmp(Noise(300, 200, 81)));
+    const QString bad = Path(QStringLiteral("bad.png"));
+    WriteAll(bad, QByteArray("not a picture at all"));
+    for (const bool onAgain : {false, true}) {
+        SCOPED_TRACE(onAgain ? "off and on again" : "off");
+        for (const QString& path : {good, bad}) {
+            SCOPED_TRACE(path.toStdString());
+            SwitchOn();
+            dialogs.ClearRecords();
+            {
+                WorkerGate gate;
+                dialogs.AnswerOpenFileName(path);
+                MainToolbar->SpeedButton17Click();
+                SwitchOff();
+                if (onAgain) SwitchOn();
+            }
+            FileWorker::WaitIdle();
+            if (path == bad) {
+                ASSERT_EQ(dialogs.Messages().size(), 1);
+                EXPECT_TRUE(dialogs.Messages().front().contains(path));
+            } else {
+                EXPECT_TRUE(dialogs.Messages().isEmpty());
+            }
+            if (onAgain) {
+                EXPECT_EQ(Picture(), DesktopPattern());
+                EXPECT_EQ(MainToolbar->HistoryCount, 1);
+                SwitchOff();
+            }
+        }
+    }
 }

@@ -169,6 +169,7 @@ TEST_F(ShareTest, APdfSavedThroughTheDialogHoldsTheLessonAndSaysSo) {
     dialogs.AnswerOpenFileName(path);
     const QImage before = Picture();
     MainToolbar->SpeedButton17Click();
+    FinishSharing();
     ASSERT_EQ(dialogs.Messages().size(), 1);
     EXPECT_TRUE(dialogs.Messages().front().contains(path));
     EXPECT_EQ(Picture(), before);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "SurfaceFixture.h"
+#include "platform/FileWorker.h"
 #include "tools/selection/Selection.h"
 
 namespace {
@@ -410,6 +411,7 @@ TEST_F(SelectionTest, ClearFillRecolourAndSave) {
     const QString file = iniDir_.filePath(QStringLiteral("piece.bmp"));
     dialogs.AnswerSaveFileName(file);
     St().SpeedButton15->click();
+    FileWorker::WaitIdle();  // written off the GUI thread
     QImage saved(file);
     ASSERT_FALSE(saved.isNull()) << dialogs.Messages().join(QStringLiteral("|")).toStdString();
     ASSERT_EQ(saved.size(), box.size());

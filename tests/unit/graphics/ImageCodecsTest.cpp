@@ -759,6 +759,112 @@ TEST(ImageCodecsTest, CameraSizedJpegOpens) {
     EXPECT_LE(ChannelDistance(d.image.pixel(3000, 2000), qRgb(90, 140, 200)), 3);
 }
 
+// Four quadrants of flat colour, each with a smaller square of another colour in it:
+// a decode at any scale must show each colour where the picture has it.
+QImage Quadrants(int w, int h) {
+    const QRgb colours[4] = {qRgb(220, 40, 40), qRgb(40, 180, 60), qRgb(40, 70, 220), qRgb(240, 220, 40)};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int q = (x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0);
+            const int cx = (q % 2) * w / 2 + w / 4, cy = (q / 2) * h / 2 + h / 4;
+            const bool inner = std::abs(x - cx) < w / 16 && std::abs(y - cy) < h / 16;
+            image.setPixel(x, y, inner ? colours[3 - q] : colours[q]);
+        }
+    return image;
+}
+
+TEST(ImageCodecsTest, JpegDecodesAtTheSmallestScaleStillAsLargeAsShown) {
+    struct Scale {
+        QSize own, shown;
+        int denominator;
+    };
+    const Scale scales[] = {
+        {{800, 600}, {800, 600}, 1},
+        {{800, 600}, {401, 300}, 1},
+        {{800, 600}, {400, 300}, 2},
+        {{800, 600}, {201, 150}, 2},
+        {{800, 600}, {200, 150}, 4},
+        {{800, 600}, {100, 75}, 8},
+        {{800, 600}, {1, 1}, 8},
+        {{6000, 4000}, {3240, 2160}, 1},
+        {{6000, 4000}, {1620, 1080}, 2},
+        {{6000, 4000}, {1152, 768}, 4},
+        {{1001, 999}, {126, 125}, 8},
+        {{1001, 999}, {127, 125}, 4},
+        // Already smaller than the screen: shown as it is.
+        {{640, 480}, {640, 480}, 1},
+    };
+    for (const Scale& c : scales) {
+        SCOPED_TRACE(testing::Message() << c.own.width() << "x" << c.own.height() << " shown "
+                                        << c.shown.width() << "x" << c.shown.height());
+        EXPECT_EQ(JpegScaleDenominator(c.own, c.shown), c.denominator);
+    }
+
+    const QImage picture = Quadrants(800, 600);
+    const int w = 800, h = 600;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3), grey(size_t(w) * h), cmyk(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const size_t i = size_t(y) * w + x;
+            rgb[i * 3] = uchar(qRed(p)), rgb[i * 3 + 1] = uchar(qGreen(p)), rgb[i * 3 + 2] = uchar(qBlue(p));
+            grey[i] = uchar(qGray(p));
+            // Adobe's inverted inks: 255 - ink, with no black.
+            cmyk[i * 4] = uchar(qRed(p)), cmyk[i * 4 + 1] = uchar(qGreen(p)),
+                     cmyk[i * 4 + 2] = uchar(qBlue(p));
+            cmyk[i * 4 + 3] = 255;
+        }
+    struct Kind {
+        const char* name;
+        QByteArray bytes;
+        bool grey;
+    };
+    const Kind kinds[] = {
+        {"baseline", EncodeJpeg(picture), false},
+        {"progressive", WriteJpeg(w, h, 3, JCS_RGB, true, rgb), false},
+        {"grey", WriteJpeg(w, h, 1, JCS_GRAYSCALE, false, grey), true},
+        {"cmyk", WriteJpeg(w, h, 4, JCS_CMYK, false, cmyk), false},
+    };
+    for (const Kind& k : kinds) {
+        for (const QSize shown : {QSize(800, 600), QSize(400, 300), QSize(300, 200), QSize(100, 75)}) {
+            SCOPED_TRACE(testing::Message() << k.name << " shown " << shown.width() << "x" << shown.height());
+            QSize asked;
+            const Decoded d = DecodeJpeg(k.bytes, [&](QSize own) {
+                asked = own;
+                return shown;
+            });
+            ASSERT_TRUE(d.ok()) << int(d.error);
+            EXPECT_EQ(asked, QSize(w, h));
+            EXPECT_EQ(d.declaredSize, QSize(w, h));
+            const int denominator = JpegScaleDenominator(QSize(w, h), shown);
+            ASSERT_EQ(d.image.size(),
+                      QSize((w + denominator - 1) / denominator, (h + denominator - 1) / denominator));
+            EXPECT_GE(d.image.width(), shown.width());
+            EXPECT_GE(d.image.height(), shown.height());
+            EXPECT_TRUE(AllOpaque(d.image));
+            // Each region's colour in the middle of it, and of the square inside it.
+            const double sx = double(d.image.width()) / w, sy = double(d.image.height()) / h;
+            for (const QPoint at : {QPoint(100, 80), QPoint(700, 80), QPoint(100, 520), QPoint(700, 520),
+                                    QPoint(200, 150), QPoint(600, 150), QPoint(200, 450), QPoint(600, 450)}) {
+                const QRgb want = k.grey ? qRgb(qGray(picture.pixel(at)), qGray(picture.pixel(at)),
+                                                qGray(picture.pixel(at)))
+                                         : picture.pixel(at);
+                const QRgb got = d.image.pixel(int(at.x() * sx), int(at.y() * sy));
+                EXPECT_LE(ChannelDistance(got, want), 12) << at.x() << "," << at.y();
+            }
+        }
+    }
+
+    // Bad files say the same whatever the scale.
+    const QByteArray good = kinds[0].bytes;
+    const auto small = [](QSize) { return QSize(10, 10); };
+    EXPECT_EQ(DecodeJpeg(good.left(good.size() / 2), small).error, DecodeError::Truncated);
+    const Decoded huge = DecodeJpeg(WithJpegSize(good, 60000, 60000), small);
+    EXPECT_EQ(huge.error, DecodeError::TooLarge);
+    EXPECT_EQ(huge.declaredSize, QSize(60000, 60000));
+}
+
 namespace {
 
 // An interlaced 16-bit RGB PNG with a transparent colour, written by libpng itself.
