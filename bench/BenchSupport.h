@@ -21,6 +21,22 @@ inline constexpr ScreenSize kSizes[] = {{1920, 1080}, {3840, 2160}};
 
 inline std::string SizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+// A desktop with gradients, fine detail and flat areas, so that the encoders work as
+// hard as on a real screen (a flat colour would flatter JPEG and PNG).
+inline QImage Desktop(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (y % 200 < 120)
+                line[x] = qRgb(x * 255 / w, y * 255 / h, 160);
+            else
+                line[x] = (x / 3 + y / 5) % 7 == 0 ? qRgb(20, 20, 20) : qRgb(250, 250, 250);
+        }
+    }
+    return image;
+}
+
 // The baseline: memcpy of one screen-sized RGB32 bitmap into another.
 inline void PlainCopy(benchmark::State& state, int w, int h) {
     QImage a(w, h, QImage::Format_RGB32), b(w, h, QImage::Format_RGB32);

@@ -23,27 +23,12 @@
 
 namespace {
 
-// A desktop with gradients, fine detail and flat areas, so that the encoders work as
-// hard as on a real screen (a flat colour would flatter JPEG).
-QImage Desktop(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (y % 200 < 120)
-                line[x] = qRgb(x * 255 / w, y * 255 / h, 160);
-            else
-                line[x] = (x / 3 + y / 5) % 7 == 0 ? qRgb(20, 20, 20) : qRgb(250, 250, 250);
-        }
-    }
-    return image;
-}
 
 // The program's forms over an injected screen of the given size, pointer on, with
 // scripted dialogs that always save to the same file and allow replacing it.
 struct Program : bench::BenchProgram {
     QTemporaryDir files;
-    Program(int w, int h) : BenchProgram(Desktop(w, h)) {}
+    Program(int w, int h) : BenchProgram(bench::Desktop(w, h)) {}
     void Save(const QString& name) {
         dialogs.ClearRecords();
         dialogs.AnswerSaveFileName(files.filePath(name));
@@ -138,7 +123,7 @@ void OpenBigJpegGuiThread(benchmark::State& state) { OpenBigJpeg(state, false); 
 
 // The bytes of a BMP of the desktop, replacing the same file again and again.
 void WriteBytes(benchmark::State& state, bool checked) {
-    const QByteArray bytes = ImageCodecs::EncodeBmp(Desktop(int(state.range(0)), int(state.range(1))));
+    const QByteArray bytes = ImageCodecs::EncodeBmp(bench::Desktop(int(state.range(0)), int(state.range(1))));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.bmp"));
     for (auto _ : state) {

@@ -16,20 +16,6 @@
 
 namespace {
 
-// A desktop with gradients, fine detail and flat areas, as a real screen has.
-QImage Desktop(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (y % 200 < 120)
-                line[x] = qRgb(x * 255 / w, y * 255 / h, 160);
-            else
-                line[x] = (x / 3 + y / 5) % 7 == 0 ? qRgb(20, 20, 20) : qRgb(250, 250, 250);
-        }
-    }
-    return image;
-}
 
 // A board page: one colour with a few written lines.
 QImage Board(int w, int h, QRgb paper, QRgb ink) {
@@ -42,7 +28,7 @@ QImage Board(int w, int h, QRgb paper, QRgb ink) {
 }
 
 std::vector<PdfWriter::Page> ThreePages(int w, int h) {
-    return {{Desktop(w, h), QStringLiteral("屏幕")},
+    return {{bench::Desktop(w, h), QStringLiteral("屏幕")},
             {Board(w, h, qRgb(250, 250, 250), qRgb(200, 0, 0)), QStringLiteral("白板 第1页")},
             {Board(w, h, qRgb(20, 60, 40), qRgb(255, 255, 255)), QStringLiteral("黑板 第1页")}};
 }
@@ -64,7 +50,7 @@ void PdfThreePages(benchmark::State& state) {
 
 // The program with the screen and a page of each board drawn on, the blackboard shown.
 struct Lesson : bench::BenchProgram {
-    Lesson(int w, int h) : BenchProgram(Desktop(w, h)) {
+    Lesson(int w, int h) : BenchProgram(bench::Desktop(w, h)) {
         auto draw = [] {
             TCanvas& c = CurrentSurface->Canvas();
             c.Pen.Color = clRed;
@@ -98,7 +84,7 @@ void TakeCopiedPicture(benchmark::State& state) {
 }
 
 void CopyPng(benchmark::State& state) {
-    const QImage desktop = Desktop(int(state.range(0)), int(state.range(1)));
+    const QImage desktop = bench::Desktop(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         const QByteArray png = ImageCodecs::EncodePng(desktop);
         if (png.isEmpty()) state.SkipWithError("no PNG");
