@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "OwnServer.h"
 
 using namespace e2e;
 
@@ -49,81 +50,13 @@ constexpr int kSizeItemDowns = 10;
 // Its items: 跟随系统, 100%, 150%, 200%, 300%.
 constexpr int kSizeItems = 5;
 
-class ScaledPanel : public ::testing::Test {
+class ScaledPanel : public OwnServer {
 protected:
     void TearDown() override {
         StopProgram();
-        if (x_) xcb_disconnect(x_);
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(3000)) server_.kill();
-        }
+        OwnServer::TearDown();
     }
 
-    void StartServer(QSize size) {
-        size_ = size;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", QString::number(fds[1]), "-screen", "0",
-                       QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-noreset",
-                       "-nolisten", "tcp"});
-        ASSERT_TRUE(server_.waitForStarted());
-        ::close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-        ::close(fds[0]);
-        ASSERT_GT(n, 0);
-        display_ = QStringLiteral(":") + QString::fromLatin1(buf).trimmed();
-        x_ = xcb_connect(display_.toLatin1().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(x_));
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data;
-    }
-
-    QByteArray On(const QString& program, const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.waitForFinished(20000);
-        return p.readAllStandardOutput();
-    }
-    void Xdo(const QStringList& args) { On(QStringLiteral("xdotool"), args); }
-    void ClickAt(QPoint p) {
-        Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
-        Xdo({"click", "1"});
-    }
-    void MoveTo(QPoint p) { Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
-    void Drag(QPoint from, QPoint to, int steps = 8) {
-        MoveTo(from);
-        Xdo({"mousedown", "1"});
-        for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * i / steps);
-        Xdo({"mouseup", "1"});
-    }
-
-    QImage Grab() {
-        QImage shot(size_, QImage::Format_RGB32);
-        constexpr int kBand = 128;
-        for (int top = 0; top < size_.height(); top += kBand) {
-            const int rows = std::min(kBand, size_.height() - top);
-            xcb_get_image_reply_t* reply =
-                xcb_get_image_reply(x_,
-                                    xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_->root, 0, int16_t(top),
-                                                  uint16_t(size_.width()), uint16_t(rows), ~0u),
-                                    nullptr);
-            if (!reply) return QImage();
-            const uint8_t* data = xcb_get_image_data(reply);
-            for (int y = 0; y < rows; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(shot.scanLine(top + y));
-                std::memcpy(line, data + size_t(y) * size_.width() * 4, size_t(size_.width()) * 4);
-                for (int x = 0; x < size_.width(); ++x) line[x] |= 0xFF000000u;
-            }
-            free(reply);
-        }
-        return shot;
-    }
 
     // A program of its own folder, with option.ini holding ini.
     void StartProgram(const QByteArray& ini) {
@@ -178,20 +111,6 @@ protected:
         return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     }
 
-    QRect Toolbar() {
-        const QString id =
-            QString::fromUtf8(On(QStringLiteral("xdotool"),
-                                 {"search", "--onlyvisible", "--name", QStringLiteral("电子教鞭")}))
-                .trimmed()
-                .section('\n', 0, 0);
-        if (id.isEmpty()) return {};
-        return GeometryFromShell(
-            QString::fromUtf8(On(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id})));
-    }
-    QRect Settled() {
-        return e2e::Settled([this] { return Toolbar(); });
-    }
-    QRect Screen() const { return QRect(QPoint(0, 0), size_); }
 
     // The start button at scale k; the toolbar once the tool panel is out.
     QRect SwitchOn(double k) {
@@ -301,11 +220,6 @@ protected:
 
     static QByteArray Ini(int percent) { return "[option]\nscale=" + QByteArray::number(percent) + "\n"; }
 
-    QSize size_;
-    QString display_;
-    xcb_connection_t* x_ = nullptr;
-    xcb_screen_t* root_ = nullptr;
-    QProcess server_;
     QProcess program_;
     QTemporaryDir dir_;
     QImage lastBefore_;
