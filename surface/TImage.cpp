@@ -8,6 +8,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -68,8 +69,13 @@ void TImage::FlushDamage() {
     pendingDamage_.clear();
     sinceLastPaint_.restart();
     // Painted now, not posted: the paint is what was waited for, and its cost is measured
-    // for the next choice between now and the next frame.
-    repaint(region);
+    // for the next choice between now and the next frame. Before the window is on the
+    // screen, its first paint takes the damage in.
+    const QWindow* shown = window()->windowHandle();
+    if (shown && shown->isExposed())
+        repaint(region);
+    else
+        update(region);
     // The wait chosen is left out: what counts is the time the events and the paint took.
     lastPaintNs_ = sinceDamage_.isValid() ? qMax<qint64>(0, sinceDamage_.nsecsElapsed() - delayNs_) : 0;
     sinceDamage_.invalidate();
@@ -119,6 +125,13 @@ void TImage::paintEvent(QPaintEvent* event) {
         if (OnWholePaint) OnWholePaint();
     }
     for (const QRect& area : event->region()) PaintArea(p, area);
+    // Damage this paint has shown (the window's first paint, an expose) needs no paint of
+    // its own.
+    if (!pendingDamage_.empty()) {
+        const QRegion& shown = event->region();
+        std::erase_if(pendingDamage_, [&](const QRect& r) { return QRegion(r).subtracted(shown).isEmpty(); });
+        if (pendingDamage_.empty()) frameTimer_.stop();
+    }
 }
 
 void TImage::PaintArea(QPainter& p, const QRect& area) {
