@@ -11,6 +11,9 @@
 //       and the 90th percentile in ms.
 //   session-probe jpeg FILE WIDTH HEIGHT
 //       writes a photograph-like JPEG of that size.
+//   session-probe copy WIDTH HEIGHT
+//       the baseline of the switch-on: the median time of a copy of one screen-sized RGB32
+//       frame into freshly allocated memory, in ms.
 // Qt before Xlib, whose macros (Bool, Status) clash with Qt's names.
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +25,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,10 +187,31 @@ int Jpeg(int argc, char** argv, const char* file, int w, int h) {
     return image.save(QString::fromLocal8Bit(file), "JPG", 90) ? 0 : 1;
 }
 
+// Fresh memory each time, as a switch-on's frame is: the page faults are part of the cost.
+int FreshCopy(int w, int h) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    std::vector<unsigned char> source(bytes, 0x5a);
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        const auto start = Clock::now();
+        // Mapped, not allocated: an allocator would hand back the same warm pages each time.
+        void* frame = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (frame == MAP_FAILED) return 1;
+        std::memcpy(frame, source.data(), bytes);
+        asm volatile("" : : "r"(frame) : "memory");
+        times.push_back(MsSince(start));
+        munmap(frame, bytes);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.2f\n", times[times.size() / 2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && !std::strcmp(argv[1], "jpeg")) return Jpeg(argc, argv, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && !std::strcmp(argv[1], "copy")) return FreshCopy(std::atoi(argv[2]), std::atoi(argv[3]));
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "session-probe: no display\n");
@@ -195,6 +220,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "ping")) return Ping(d, Window(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
     if (argc == 5 && !std::strcmp(argv[1], "latency")) return Latency(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr,
-                 "usage: session-probe ping WINDOW SECONDS | latency X Y COUNT | jpeg FILE WIDTH HEIGHT\n");
+                 "usage: session-probe ping WINDOW SECONDS | latency X Y COUNT | jpeg FILE WIDTH HEIGHT |"
+                 " copy WIDTH HEIGHT\n");
     return 2;
 }
