@@ -126,12 +126,13 @@ void TImage::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& area : event->region()) PaintArea(p, area);
     // Damage this paint has shown (the window's first paint, an expose) needs no paint of
-    // its own.
-    if (!pendingDamage_.empty()) {
-        const QRegion& shown = event->region();
+    // its own. Checked piece by piece only for a few: a second paint costs less than that.
+    const QRegion& shown = event->region();
+    if (QRegion(rect()).subtracted(shown).isEmpty())
+        pendingDamage_.clear();
+    else if (pendingDamage_.size() <= 64)
         std::erase_if(pendingDamage_, [&](const QRect& r) { return QRegion(r).subtracted(shown).isEmpty(); });
-        if (pendingDamage_.empty()) frameTimer_.stop();
-    }
+    if (pendingDamage_.empty()) frameTimer_.stop();
 }
 
 void TImage::PaintArea(QPainter& p, const QRect& area) {

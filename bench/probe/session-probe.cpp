@@ -1,7 +1,8 @@
 // What bench/session-measure cannot do from the shell with the precision it needs:
 //   session-probe ping WINDOW SECONDS
 //       sends _NET_WM_PING to the window, one after the other's reply, for SECONDS (or until
-//       SIGTERM), and prints the longest wait for a reply in ms. A Qt program answers on
+//       SIGTERM), and prints the longest wait for a reply in ms (a line each time it grows;
+//       the last line is the answer). A Qt program answers on
 //       its GUI thread, so the longest wait is the longest time that thread did not look at
 //       its events.
 //   session-probe latency X Y COUNT
@@ -100,8 +101,13 @@ int Ping(Display* d, Window w, double seconds) {
             poll(&x, 1, 1);
         }
         const double waited = MsSince(sent);
-        longest = std::max(longest, waited);
         ++count;
+        // Each new longest at once: whatever ends the watch, the figure so far is out.
+        if (waited > longest || count == 1) {
+            longest = std::max(longest, waited);
+            std::printf("%.1f %ld\n", longest, count);
+            std::fflush(stdout);
+        }
         if (!answered) break;
         usleep(2000);
     }
