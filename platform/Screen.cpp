@@ -147,6 +147,8 @@ QImage CaptureUncovered(const QRect& covered, const QImage& window, int limitMs)
     QImage shot = Capture();
     const QRect part = covered.translated(-PixelArea(screen).topLeft());
     if (shot.isNull() || !shot.rect().contains(part) || window.size() != part.size()) return {};
+    // Nothing but the root beneath: the server painted it with the unmap itself.
+    if (X11Screen::OnlyRootBeneath(covered)) return shot;
     // A window beneath gets a moment to start repainting, as the watch below gives it.
     constexpr int kSettleMs = 15;
     if (since.elapsed() < kSettleMs) QThread::msleep(unsigned(kSettleMs - since.elapsed()));

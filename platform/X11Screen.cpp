@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -62,40 +66,122 @@ bool ShmAvailable(xcb_connection_t* c) {
     return ext && ext->present;
 }
 
-// Through a shared memory segment: the server writes the pixels straight into our
-// memory instead of sending them down the socket, and the segment then becomes the
-// image itself: a fresh screen-sized buffer costs more to fault in than to fill.
-QImage CaptureShm(xcb_connection_t* c, xcb_window_t root, int w, int h) {
-    const size_t bytes = size_t(w) * size_t(h) * 4;
+// Rows [from, to) of 32-bit pixels made opaque in place: the server leaves the padding
+// byte as it likes; RGB32 wants it 0xFF.
+void MakeOpaque(uint32_t* pixels, int w, int from, int to) {
+    for (size_t i = size_t(from) * size_t(w), n = size_t(to) * size_t(w); i < n; ++i) pixels[i] |= 0xFF000000u;
+}
+
+// Reads the root window into memory attached as segment, in bands of rows asked for all
+// at once: the server fills a band while the rows before it are made opaque here.
+bool ReadIntoSegment(xcb_connection_t* c, xcb_window_t root, xcb_shm_seg_t segment, uint32_t* pixels, int w, int h) {
+    constexpr int kBands = 8;
+    const int rows = (h + kBands - 1) / kBands;
+    xcb_shm_get_image_cookie_t cookies[kBands];
+    int bands = 0;
+    for (int top = 0; top < h; top += rows, ++bands)
+        cookies[bands] = xcb_shm_get_image(c, root, 0, int16_t(top), uint16_t(w), uint16_t(std::min(rows, h - top)), ~0u,
+                                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment, uint32_t(size_t(top) * size_t(w) * 4));
+    xcb_flush(c);
+    bool got = true;
+    for (int i = 0; i < bands; ++i) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookies[i], &error);
+        got = got && reply != nullptr;
+        std::free(reply);
+        // A server that cannot share memory with us (a remote display) says so here.
+        std::free(error);
+        if (got) MakeOpaque(pixels, w, i * rows, std::min(h, (i + 1) * rows));
+    }
+    return got;
+}
+
+// Memory shared with the server, attached on both sides.
+struct Segment {
+    void* memory = nullptr;
+    size_t bytes = 0;
+    xcb_shm_seg_t id = 0;
+};
+
+// The last capture's segment, once its picture has gone (the surface closed), kept for
+// the next capture of the same size: a fresh screen-sized segment costs more in page
+// faults, on both sides, than the read itself. One frame is held for it while off.
+struct Spares {
+    std::mutex lock;
+    std::optional<Segment> spare;
+    std::vector<xcb_shm_seg_t> toDetach;  // done on the GUI thread, at the next capture
+};
+Spares& Kept() {
+    static Spares spares;
+    return spares;
+}
+
+// Called wherever the last copy of a captured picture goes, on any thread.
+void Release(void* info) {
+    auto* segment = static_cast<Segment*>(info);
+    Spares& kept = Kept();
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (!kept.spare) {
+            kept.spare = *segment;
+            delete segment;
+            return;
+        }
+        kept.toDetach.push_back(segment->id);
+    }
+    shmdt(segment->memory);
+    delete segment;
+}
+
+// A segment of bytes attached on both sides: the spare when it fits, else a new one.
+std::optional<Segment> TakeSegment(xcb_connection_t* c, size_t bytes) {
+    Spares& kept = Kept();
+    std::optional<Segment> spare;
+    std::vector<xcb_shm_seg_t> detach;
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        spare = std::exchange(kept.spare, std::nullopt);
+        detach.swap(kept.toDetach);
+    }
+    if (spare && spare->bytes != bytes) {
+        detach.push_back(spare->id);
+        shmdt(spare->memory);
+        spare.reset();
+    }
+    for (xcb_shm_seg_t id : detach) xcb_shm_detach(c, id);
+    if (spare) return spare;
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return {};
+    if (id < 0) return std::nullopt;
     void* memory = shmat(id, nullptr, 0);
     // Marked for removal at once: it goes when the last attachment does, even if we crash.
     shmctl(id, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1)) return {};
+    if (memory == reinterpret_cast<void*>(-1)) return std::nullopt;
     const xcb_shm_seg_t segment = xcb_generate_id(c);
     xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0));
-    bool got = false;
-    if (!error) {
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
-            c, xcb_shm_get_image(c, root, 0, 0, uint16_t(w), uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-            &error);
-        got = reply != nullptr;
-        std::free(reply);
-        xcb_shm_detach(c, segment);
-        xcb_flush(c);
-    }
     // A server that cannot share memory with us (a remote display) says so here.
+    const bool attached = !error;
     std::free(error);
-    if (!got) {
+    if (!attached) {
         shmdt(memory);
+        return std::nullopt;
+    }
+    return Segment{memory, bytes, segment};
+}
+
+// Through a shared memory segment: the server writes the pixels straight into our
+// memory instead of sending them down the socket, and the segment then becomes the
+// image itself.
+QImage CaptureShm(xcb_connection_t* c, xcb_window_t root, int w, int h) {
+    const std::optional<Segment> segment = TakeSegment(c, size_t(w) * size_t(h) * 4);
+    if (!segment) return {};
+    if (!ReadIntoSegment(c, root, segment->id, static_cast<uint32_t*>(segment->memory), w, h)) {
+        xcb_shm_detach(c, segment->id);
+        xcb_flush(c);
+        shmdt(segment->memory);
         return {};
     }
-    auto* pixels = static_cast<uint32_t*>(memory);
-    // The server leaves the padding byte as it likes; RGB32 wants it opaque.
-    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) pixels[i] |= 0xFF000000u;
-    return QImage(static_cast<uchar*>(memory), w, h, w * 4, QImage::Format_RGB32,
-                  [](void* m) { shmdt(m); }, memory);
+    return QImage(static_cast<uchar*>(segment->memory), w, h, w * 4, QImage::Format_RGB32, Release,
+                  new Segment(*segment));
 }
 
 QImage CaptureSocket(xcb_connection_t* c, xcb_window_t root, int x, int y, int w, int h) {
@@ -160,7 +246,7 @@ bool WaitUncovered(const QRect& area, const QImage& covered, int limitMs) {
     return false;
 }
 
-bool WaitUnmapped(unsigned long window, int limitMs) {
+bool WaitUnmapped(unsigned long window, int limitMs, const QRect& area, const QImage& covered) {
     xcb_connection_t* c = Connection();
     if (!c || window == 0) return false;
     xcb_screen_t* screen = DefaultScreen(c);
@@ -204,8 +290,53 @@ bool WaitUnmapped(unsigned long window, int limitMs) {
     // Without a compositor the windows under the toolbar repaint what it uncovered
     // themselves, and nothing tells us when they are done: the caller waits the old way.
     if (!composited) return false;
-    QThread::msleep(unsigned(std::clamp(limitMs - int(waited.elapsed()), 0, 34)));
+    // The compositor draws the place from the windows' own complete buffers, in one go:
+    // the first look that no longer shows the window is the screen as it stays.
+    const int frames = std::clamp(limitMs - int(waited.elapsed()), 0, 34);
+    if (covered.isNull() || area.isEmpty()) {
+        QThread::msleep(unsigned(frames));
+        return true;
+    }
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < frames) {
+        const QImage now = CaptureArea(area);
+        if (now.isNull() || now != covered) break;
+        QThread::usleep(500);
+    }
     return true;
+}
+
+bool OnlyRootBeneath(const QRect& area) {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    xcb_screen_t* screen = DefaultScreen(c);
+    if (!screen) return false;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    // Asked for all at once: one trip to the server, not one per window.
+    std::vector<xcb_get_window_attributes_cookie_t> attributes(static_cast<size_t>(n));
+    std::vector<xcb_get_geometry_cookie_t> geometries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        attributes[size_t(i)] = xcb_get_window_attributes(c, children[i]);
+        geometries[size_t(i)] = xcb_get_geometry(c, children[i]);
+    }
+    bool alone = true;
+    for (int i = 0; i < n; ++i) {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, attributes[size_t(i)], nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometries[size_t(i)], nullptr);
+        // Input-only windows show nothing; an unreadable one counts as shown.
+        const bool shows = !a || !g || (a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY);
+        if (shows && (!g || QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width)
+                                .intersects(area)))
+            alone = false;
+        std::free(a);
+        std::free(g);
+    }
+    std::free(tree);
+    return alone;
 }
 
 }  // namespace X11Screen

@@ -16,11 +16,16 @@ bool Available();
 // The whole root window as an opaque RGB32 image; null when the display is not the
 // usual 24-bit true colour, or the read failed.
 QImage CaptureRoot();
-// True once the server confirms the window is unmapped and a compositor has had the
-// frame it needs to take it off the screen (within limitMs). False when that cannot be
-// known (no compositor: the windows beneath repaint in their own time), and the caller
-// waits the old way.
-bool WaitUnmapped(unsigned long window, int limitMs);
+// True once the server confirms the window is unmapped and a compositor has taken it
+// off the screen (within limitMs): seen when area no longer shows covered (what the
+// window showed there), or, without those, after the frame or two a compositor needs.
+// False when that cannot be known (no compositor: the windows beneath repaint in their
+// own time), and the caller waits the old way.
+bool WaitUnmapped(unsigned long window, int limitMs, const QRect& area = {}, const QImage& covered = {});
+// True when no shown window but the root lies within area: what a hidden window
+// uncovered there the server has already painted with the root's background, so the
+// screen as read now is the screen as it stays.
+bool OnlyRootBeneath(const QRect& area);
 // The part of the screen within area (clipped to it), read through the socket: for small
 // areas; null when it cannot be read.
 QImage CaptureArea(const QRect& area);

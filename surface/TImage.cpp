@@ -8,6 +8,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,14 +40,16 @@ void TImage::ShowDamage(const QRect& widgetRect) {
     if (widgetRect.isEmpty()) return;
     pendingDamage_.push_back(widgetRect);
     if (frameTimer_.isActive()) return;
+    sinceDamage_.start();
     const int frame = FrameMs(*this);
     const qint64 since = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : frame;
-    // Nothing shown for a frame: show this at once, so the newest point is never
-    // more than a frame behind the pointer.
-    if (since >= frame)
-        FlushDamage();
-    else
-        frameTimer_.start(int(frame - since));
+    // Under load, coalesce to a frame: painting sooner would only queue paints the
+    // screen cannot show, and delay the events behind them.
+    const bool loaded = lastPaintNs_ * 4 > qint64(frame) * 1000000;
+    // Otherwise after the events already waiting: they add their damage to this paint.
+    const int delay = since < frame && loaded ? int(frame - since) : 0;
+    delayNs_ = qint64(delay) * 1000000;
+    frameTimer_.start(delay);
 }
 
 namespace {
@@ -62,10 +65,20 @@ QRegion RegionOf(const std::vector<QRect>& rects, size_t from, size_t to) {
 void TImage::FlushDamage() {
     frameTimer_.stop();
     if (pendingDamage_.empty()) return;
-    update(RegionOf(pendingDamage_, 0, pendingDamage_.size()));
+    const QRegion region = RegionOf(pendingDamage_, 0, pendingDamage_.size());
     pendingDamage_.clear();
-    // Counted from the request: the paint follows within this event loop turn.
     sinceLastPaint_.restart();
+    // Painted now, not posted: the paint is what was waited for, and its cost is measured
+    // for the next choice between now and the next frame. Before the window is on the
+    // screen, its first paint takes the damage in.
+    const QWindow* shown = window()->windowHandle();
+    if (shown && shown->isExposed())
+        repaint(region);
+    else
+        update(region);
+    // The wait chosen is left out: what counts is the time the events and the paint took.
+    lastPaintNs_ = sinceDamage_.isValid() ? qMax<qint64>(0, sinceDamage_.nsecsElapsed() - delayNs_) : 0;
+    sinceDamage_.invalidate();
 }
 
 QRect TImage::PictureToWidget(const QRect& r) const {
@@ -112,6 +125,14 @@ void TImage::paintEvent(QPaintEvent* event) {
         if (OnWholePaint) OnWholePaint();
     }
     for (const QRect& area : event->region()) PaintArea(p, area);
+    // Damage this paint has shown (the window's first paint, an expose) needs no paint of
+    // its own. Checked piece by piece only for a few: a second paint costs less than that.
+    const QRegion& shown = event->region();
+    if (QRegion(rect()).subtracted(shown).isEmpty())
+        pendingDamage_.clear();
+    else if (pendingDamage_.size() <= 64)
+        std::erase_if(pendingDamage_, [&](const QRect& r) { return QRegion(r).subtracted(shown).isEmpty(); });
+    if (pendingDamage_.empty()) frameTimer_.stop();
 }
 
 void TImage::PaintArea(QPainter& p, const QRect& area) {

@@ -94,8 +94,11 @@ protected:
     void tabletEvent(QTabletEvent* event) override;
 
 private:
-    // Damage is shown at most once a display frame: a pointer sends events faster than
-    // the screen shows them, and each paint costs a trip to the window system.
+    // Damage is shown at the end of the event loop's turn, so the newest point reaches the
+    // screen at once while the program keeps up. Only under load (paints, or the events
+    // waiting before them, eat a good part of a frame) is it held to once a display frame:
+    // a pointer sends events faster than the screen shows them, and each paint costs a
+    // trip to the window system.
     void ShowDamage(const QRect& widgetRect);
     void FlushDamage();
     // Paints one rectangle of the exposed region.
@@ -109,6 +112,9 @@ private:
     std::vector<QRect> pendingDamage_;  // pieces, so a thin figure across the screen repaints what it covers
     QTimer frameTimer_;
     QElapsedTimer sinceLastPaint_;
+    QElapsedTimer sinceDamage_;  // from the first damage waiting to the paint request
+    qint64 delayNs_ = 0;         // the wait chosen for the paint waiting
+    qint64 lastPaintNs_ = 0;     // what the last paint cost, with the events before it
     bool pressedInside_ = false;
     bool penAndTouch_ = false;
     // What the fingers on the picture are doing.

@@ -421,7 +421,7 @@ void ToolbarWindow::jiaobianstart() {
     const QImage toolbarPixels = X11Screen::CaptureArea(covered);
     hide();
     QImage capture;  // null: the surface reads the screen itself
-    if (!X11Screen::WaitUnmapped(winId(), 100)) {
+    if (!X11Screen::WaitUnmapped(winId(), 100, covered, toolbarPixels)) {
         if (toolbarPixels.isNull()) {
             BusyWait(100);
         } else {

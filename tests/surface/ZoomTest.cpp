@@ -19,6 +19,21 @@ public:
     void Press(DrawingSurface& s) const override { s.Canvas().SetPixel(s.CurPoint.X, s.CurPoint.Y, kColour); }
 };
 
+// A pen whose every move is followed by other work before the loop turns (as queued
+// events are): the paint its damage asks for waits that long.
+class SlowPen : public Tool {
+public:
+    void Move(DrawingSurface& s) const override {
+        s.Canvas().MoveTo(s.PrevPoint.X, s.PrevPoint.Y);
+        s.Canvas().LineTo(s.CurPoint.X, s.CurPoint.Y);
+        s.PrevPoint = s.CurPoint;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 10) {
+        }
+    }
+};
+
 class CountingSelection : public SelectionLayer {
 public:
     bool PressTest(DrawingSurface&) const override { return false; }
@@ -44,6 +59,7 @@ public:
 class ZoomTest : public SurfaceFixture {
 protected:
     static constexpr int kDotCode = 9002;
+    static constexpr int kSlowPenCode = 9003;
 
     void SetUp() override {
         SurfaceFixture::SetUp();
@@ -239,28 +255,49 @@ TEST_F(ZoomTest, AStrokeOnAZoomedViewRepaintsOnlyItsDamage) {
     CurrentSurface->Image1->removeEventFilter(&recorder);
 }
 
-// A pointer sends moves faster than the screen shows frames: the moves of one frame
-// are painted together, and the newest one is on the screen a frame later at most.
-TEST_F(ZoomTest, MovesWithinAFrameArePaintedTogether) {
+// A move that finds the program idle is on the screen by the end of the event loop's
+// turn, not a frame later. Under load (each move's work delays its paint) the moves of one
+// frame are painted together, and the newest one is on the screen a frame later at most.
+TEST_F(ZoomTest, MovesArePaintedAtOnceWhenIdleAndTogetherUnderLoad) {
     PaintRecorder recorder;
     CurrentSurface->Image1->installEventFilter(&recorder);
-    Flush();
-    recorder.paints = 0;
-    recorder.painted = QRegion();
-    MainToolbar->CurrentTool = kPenCode;
-    QElapsedTimer sent;
-    sent.start();
-    CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
-    constexpr int kMoves = 60;
-    for (int i = 1; i <= kMoves; ++i) {
-        CurrentSurface->Image1MouseMove(Qt::NoModifier, 100 + 5 * i, 100 + 2 * i);
-        QCoreApplication::processEvents();
+    SlowPen slow;
+    RegisterTool(kSlowPenCode, &slow);
+    struct Case {
+        const char* name;
+        int code;
+    };
+    for (const Case& c : {Case{"idle", kPenCode}, Case{"under load", kSlowPenCode}}) {
+        SCOPED_TRACE(c.name);
+        MainToolbar->CurrentTool = c.code;
+        CurrentSurface->Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+        Flush();
+        recorder.paints = 0;
+        recorder.painted = QRegion();
+        QElapsedTimer sent;
+        sent.start();
+        constexpr int kMoves = 40;
+        int paintedInTurn = 0;
+        for (int i = 1; i <= kMoves; ++i) {
+            const int before = recorder.paints;
+            CurrentSurface->Image1MouseMove(Qt::NoModifier, 100 + 5 * i, 100 + 2 * i);
+            QCoreApplication::processEvents();
+            paintedInTurn += recorder.paints > before;
+        }
+        const qint64 sending = sent.elapsed();
+        Flush();
+        if (c.code == kPenCode) {
+            EXPECT_EQ(paintedInTurn, kMoves) << "a move waited for a frame with nothing else to do";
+        } else {
+            // One paint per frame that passed while sending, one to start and one to end.
+            EXPECT_LE(recorder.paints, 2 + int(sending / 15));
+        }
+        const QRect last =
+            CurrentSurface->Image1->PictureToWidget(QRect(100 + 5 * kMoves - 4, 100 + 2 * kMoves - 4, 9, 9));
+        EXPECT_TRUE(recorder.painted.contains(last.center()));
+        CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 100 + 5 * kMoves, 100 + 2 * kMoves);
+        Flush();
     }
-    const qint64 sending = sent.elapsed();
-    Flush();
-    // One paint per frame that passed while sending, one to start and one to end.
-    EXPECT_LE(recorder.paints, 2 + int(sending / 15));
-    const QRect last = CurrentSurface->Image1->PictureToWidget(QRect(100 + 5 * kMoves - 4, 100 + 2 * kMoves - 4, 9, 9));
-    EXPECT_TRUE(recorder.painted.contains(last.center()));
-    CurrentSurface->Image1MouseUp(Qt::LeftButton, Qt::NoModifier, 100 + 5 * kMoves, 100 + 2 * kMoves);
+    UnregisterTool(kSlowPenCode);
+    CurrentSurface->Image1->removeEventFilter(&recorder);
 }

@@ -15,6 +15,7 @@
 #include "platform/HotKey.h"
 #include "platform/Screen.h"
 #include "platform/Ticks.h"
+#include "platform/X11Screen.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(X11Test, GrabsWorkOnARealXServer) {
 
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
     EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
@@ -172,6 +173,65 @@ TEST_F(X11Child, CaptureShowsTheScreenAndNotAWindowHiddenJustBefore) {
     red.hide();
     BusyWait(100);
     EXPECT_EQ(Screen::Capture().pixel(200, 200), shown.pixel(50, 50));
+}
+
+// A frameless window of one colour, shown and on the screen.
+class Shown : public QWidget {
+public:
+    Shown(const QRect& place, const char* colour) {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setStyleSheet(QString("background: %1").arg(colour));
+        setGeometry(place);
+        show();
+        for (int i = 0; i < 400 && !(windowHandle() && windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+        BusyWait(100);
+    }
+};
+
+// The capture's memory is kept for the next capture once its picture has gone: the next
+// one must show the screen as it is then, and a capture still held must never change.
+TEST_F(X11Child, EachCaptureShowsTheScreenOfItsMomentWhileAnEarlierOneIsKept) {
+    const QRect place(300, 300, 100, 100);
+    QImage held;
+    {
+        Shown red(place, "#ff0000");
+        // The bottom rows come in the last band of the read.
+        Shown green(QRect(0, 760, 1024, 8), "#00ff00");
+        held = Screen::Capture();
+        ASSERT_EQ(held.pixel(350, 350), qRgb(255, 0, 0));
+        EXPECT_EQ(held.pixel(1023, 767), qRgb(0, 255, 0));
+        EXPECT_EQ(qAlpha(held.pixel(0, 0)), 255);
+    }
+    struct Case {
+        const char* colour;
+        QRgb rgb;
+        bool keepEarlier;
+    };
+    for (const Case& c : {Case{"#0000ff", qRgb(0, 0, 255), true}, Case{"#ffff00", qRgb(255, 255, 0), false},
+                          Case{"#00ffff", qRgb(0, 255, 255), false}}) {
+        SCOPED_TRACE(c.colour);
+        if (!c.keepEarlier) held = QImage();  // the surface closed: its memory may be reused
+        Shown now(place, c.colour);
+        const QImage taken = Screen::Capture();
+        EXPECT_EQ(taken.pixel(350, 350), c.rgb) << "the capture shows an earlier screen";
+        if (c.keepEarlier) {
+            EXPECT_EQ(held.pixel(350, 350), qRgb(255, 0, 0)) << "a capture still held was written over";
+        }
+        held = taken;
+    }
+}
+
+TEST_F(X11Child, OnlyTheRootLiesBeneathWhereNoWindowShows) {
+    const QRect area(500, 100, 40, 300);
+    EXPECT_TRUE(X11Screen::OnlyRootBeneath(area));
+    {
+        Shown over(QRect(520, 350, 100, 100), "#ff0000");
+        EXPECT_FALSE(X11Screen::OnlyRootBeneath(area)) << "a window reaching into the area";
+        EXPECT_TRUE(X11Screen::OnlyRootBeneath(QRect(0, 0, 40, 40))) << "a window elsewhere";
+        over.hide();
+        EXPECT_TRUE(X11Screen::OnlyRootBeneath(area)) << "a hidden window";
+    }
 }
 
 }  // namespace
