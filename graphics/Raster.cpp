@@ -326,7 +326,10 @@ QRect ApplyMask(const Tiles& t, QImage& image, MixFn mix, QRgb pen, QRgb brush, 
                         // Pen pixels and empty ones only, as a batch holds, in both halves
                         // (more than a thin line's one or two): mixed without a branch for
                         // each, which a striped XOR batch would mispredict.
-                        if (PenBytes(chunk) == chunk && (chunk >> 32) && std::uint32_t(chunk)) {
+                        // The eight pixels are all read and written back: only where all
+                        // of them lie in the box (the tile may run past the picture's edge).
+                        if (PenBytes(chunk) == chunk && (chunk >> 32) && std::uint32_t(chunk) &&
+                            left + x + 8 <= t.box.right() + 1) {
                             QRgb* p = d + left + x;
                             for (int i = 0; i < 8; ++i) {
                                 const QRgb on = QRgb(0) - QRgb(m[x + i] & 1);
