@@ -62,7 +62,7 @@ TEST_F(Pemblo, SaveDialogAndTheOverwriteQuestionSpeakChinese) {
     AnswerFileDialog(dialog, jpg);
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(jpg); }));
     before.insert(dialog);
-    const QString saved = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    const QString saved = WaitForNewWindow(before, kMessageTitle);
     ASSERT_FALSE(saved.isEmpty()) << "no success message";
     Xdo({"windowfocus", "--sync", saved});
     Xdo({"key", "Return"});
@@ -77,7 +77,7 @@ TEST_F(Pemblo, SaveDialogAndTheOverwriteQuestionSpeakChinese) {
     ASSERT_FALSE(dialog.isEmpty());
     AnswerFileDialog(dialog, jpg);
     before.insert(dialog);
-    const QString question = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    const QString question = WaitForNewWindow(before, kMessageTitle);
     ASSERT_FALSE(question.isEmpty()) << "no overwrite question";
     // On a busy machine the box may be mapped well before it is painted: look again
     // until it shows what the Chinese box shows, for a while.

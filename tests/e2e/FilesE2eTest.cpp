@@ -88,7 +88,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     const QString jpg = dir_.filePath(QStringLiteral("lesson.jpg"));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(jpg); }));
     before.insert(dialog);
-    const QString message = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    const QString message = WaitForNewWindow(before, kMessageTitle);
     ASSERT_FALSE(message.isEmpty()) << "no success message";
     Xdo({"windowfocus", "--sync", message});
     Xdo({"key", "Return"});
@@ -151,7 +151,7 @@ TEST_F(Pemblo, PngSaveIsReportedOnceWrittenAndABigJpegOpensInItsPlace) {
     const QString png = dir_.filePath(QStringLiteral("lesson.png"));
     AnswerFileDialog(dialog, png);
     before.insert(dialog);
-    const QString message = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    const QString message = WaitForNewWindow(before, kMessageTitle);
     ASSERT_FALSE(message.isEmpty()) << "no success message";
     const QImage saved = Decode(png);
     ASSERT_EQ(saved.size(), QSize(kW, kH)) << "the file was not complete when the message showed";

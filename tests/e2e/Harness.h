@@ -62,6 +62,9 @@ QRect GeometryFromShell(const QString& shell);
 QRect Settled(const std::function<QRect()>& where);
 // The visible windows' ids.
 QSet<QString> VisibleWindows();
+// The program's message boxes carry this title. Waiting for "Pemblo" alone could find
+// another of its windows (a tool tip is named after the program).
+inline const QString kMessageTitle = QStringLiteral("Pemblo教学画板");
 // Waits for a window that was not there before, with a title containing titlePart;
 // empty when none came.
 QString WaitForNewWindow(const QSet<QString>& before, const QString& titlePart, int ms = 10000);

@@ -82,7 +82,7 @@ QImage SettledScreen() {
 }
 
 void CloseMessage(const QSet<QString>& before) {
-    const QString message = WaitForNewWindow(before, QStringLiteral("Pemblo"));
+    const QString message = WaitForNewWindow(before, kMessageTitle);
     ASSERT_FALSE(message.isEmpty()) << "no message";
     Xdo({"windowfocus", "--sync", message});
     Xdo({"key", "Return"});
