@@ -27,6 +27,16 @@ QRgb Expected(const QImage& shown, const QRect& toolbar, int x, int y) {
     return toolbar.contains(x, y) ? Pattern(x, y) : shown.pixel(x, y);
 }
 
+// A lossless file holds exactly what the screen showed (the first few wrong pixels named).
+void ExpectSavedAsShown(const QImage& saved, const QImage& shown, const QRect& toolbar) {
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (saved.pixel(x, y) != Expected(shown, toolbar, x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+}
+
 double MeanDifference(const QImage& file, const QImage& shown, const QRect& toolbar) {
     double sum = 0;
     for (int y = 0; y < kH; ++y)
@@ -69,12 +79,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     Pump(300);
     const QImage saved = Decode(bmp);
     ASSERT_EQ(saved.size(), QSize(kW, kH));
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            if (saved.pixel(x, y) != Expected(shown, toolbar, x, y) && ++wrong <= 3)
-                ADD_FAILURE() << "pixel " << x << "," << y;
-    EXPECT_EQ(wrong, 0);
+    ExpectSavedAsShown(saved, shown, toolbar);
     EXPECT_EQ(saved.pixel(200, 120), qRgb(255, 0, 0));
     EXPECT_EQ(VisibleWindows(), before) << "a message or dialog stayed open";
 
@@ -119,7 +124,7 @@ TEST_F(Pemblo, SaveButtonWritesWhatTheScreenShowsAndOpenPlacesAPicture) {
     Pump(300);
     const QImage after = GrabScreen();
     if (qEnvironmentVariableIsSet("PEMBLO_E2E_DUMP")) after.save(QStringLiteral("/tmp/e2e_opened.png"));
-    wrong = 0;
+    int wrong = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
             if (after.pixel(at + QPoint(x, y)) != picture.pixel(x, y) && ++wrong <= 3)
@@ -155,12 +160,7 @@ TEST_F(Pemblo, PngSaveIsReportedOnceWrittenAndABigJpegOpensInItsPlace) {
     ASSERT_FALSE(message.isEmpty()) << "no success message";
     const QImage saved = Decode(png);
     ASSERT_EQ(saved.size(), QSize(kW, kH)) << "the file was not complete when the message showed";
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            if (saved.pixel(x, y) != Expected(shown, toolbar, x, y) && ++wrong <= 3)
-                ADD_FAILURE() << "pixel " << x << "," << y;
-    EXPECT_EQ(wrong, 0);
+    ExpectSavedAsShown(saved, shown, toolbar);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden),
               QStringList());
     Xdo({"windowfocus", "--sync", message});

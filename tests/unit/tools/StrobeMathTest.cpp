@@ -18,6 +18,19 @@ struct Typed {
     const char* unit;  // as shown; for a refusal, a piece the message must contain
 };
 
+// A reading as the case expects: its value and unit, or (si 0) a refusal whose
+// message names what the case's unit field holds.
+void ExpectRead(const Quantity& q, const Typed& c) {
+    if (c.si == 0) {
+        EXPECT_FALSE(q.Ok());
+        EXPECT_TRUE(q.Error.contains(QString::fromUtf8(c.unit))) << q.Error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(q.Ok()) << q.Error.toStdString();
+    EXPECT_DOUBLE_EQ(q.Si, c.si);
+    EXPECT_EQ(q.Unit, QString::fromUtf8(c.unit));
+}
+
 TEST(StrobeMath, LengthsAreReadWithTheirUnitOrTheLastOne) {
     const Typed cases[] = {
         {"10 cm", "cm", 0.1, "cm"},   {"0.5 m", "cm", 0.5, "m"},     {"25 mm", "cm", 0.025, "mm"},
@@ -30,14 +43,7 @@ TEST(StrobeMath, LengthsAreReadWithTheirUnitOrTheLastOne) {
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.text);
         const Quantity q = ParseLength(QString::fromUtf8(c.text), QString::fromUtf8(c.lastUnit));
-        if (c.si == 0) {
-            EXPECT_FALSE(q.Ok());
-            EXPECT_TRUE(q.Error.contains(QString::fromUtf8(c.unit))) << q.Error.toStdString();
-        } else {
-            ASSERT_TRUE(q.Ok()) << q.Error.toStdString();
-            EXPECT_DOUBLE_EQ(q.Si, c.si);
-            EXPECT_EQ(q.Unit, QString::fromUtf8(c.unit));
-        }
+        ExpectRead(q, c);
     }
 }
 
@@ -50,14 +56,7 @@ TEST(StrobeMath, FlashIntervalsAreReadInSecondsOrMilliseconds) {
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.text);
         const Quantity q = ParseInterval(QString::fromUtf8(c.text));
-        if (c.si == 0) {
-            EXPECT_FALSE(q.Ok());
-            EXPECT_TRUE(q.Error.contains(QString::fromUtf8(c.unit))) << q.Error.toStdString();
-        } else {
-            ASSERT_TRUE(q.Ok()) << q.Error.toStdString();
-            EXPECT_DOUBLE_EQ(q.Si, c.si);
-            EXPECT_EQ(q.Unit, QString::fromUtf8(c.unit));
-        }
+        ExpectRead(q, c);
     }
 }
 
